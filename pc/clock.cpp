@@ -1,0 +1,123 @@
+#include "clock.h"
+
+#include <chrono>
+#include <thread>
+
+#include "frontend.h"
+#include "machine.h"
+
+namespace {
+
+struct ClockSource {
+    ClockNext next;
+    ClockFire fire;
+};
+
+constexpr int CLOCK_MAX_SOURCES = 16;
+ClockSource clock_sources[CLOCK_MAX_SOURCES];
+int clock_source_count = 0;
+uint64_t clock_ns = 0;
+bool clock_is_paced = false;
+std::chrono::steady_clock::time_point clock_wall_start;
+uint32_t clock_catch_up_counter = 0;
+
+// Paced mode: virtual time runs ahead of wall time never more than this.
+constexpr uint64_t CLOCK_PACE_SLACK_NS = 1'000'000;
+
+uint64_t clock_wall_ns() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     std::chrono::steady_clock::now() - clock_wall_start)
+                                     .count());
+}
+
+void clock_sleep_to_wall(uint64_t target) {
+    uint64_t wall = clock_wall_ns();
+    if (target > wall + CLOCK_PACE_SLACK_NS / 4)
+        std::this_thread::sleep_for(std::chrono::nanoseconds(target - wall));
+}
+
+// Carries out every event due at or before `target`, in time order, moving
+// the clock to each; then sets the clock to `target`.
+void clock_run_to(uint64_t target) {
+    for (;;) {
+        uint64_t due = CLOCK_NEVER;
+        int which = -1;
+        for (int i = 0; i < clock_source_count; ++i) {
+            uint64_t t = clock_sources[i].next();
+            if (t < due) {
+                due = t;
+                which = i;
+            }
+        }
+        if (which < 0 || due > target) break;
+        if (due > clock_ns) clock_ns = due;
+        clock_sources[which].fire();
+        interrupts_service();
+    }
+    if (target > clock_ns) clock_ns = target;
+    interrupts_service();
+}
+
+}  // namespace
+
+void clock_init(bool paced) {
+    clock_source_count = 0;
+    clock_ns = 0;
+    clock_is_paced = paced;
+    clock_wall_start = std::chrono::steady_clock::now();
+}
+
+uint64_t clock_now() { return clock_ns; }
+bool clock_paced() { return clock_is_paced; }
+
+void clock_add_source(ClockNext next, ClockFire fire) {
+    if (clock_source_count < CLOCK_MAX_SOURCES) clock_sources[clock_source_count++] = {next, fire};
+}
+
+uint64_t clock_next_event() {
+    uint64_t due = CLOCK_NEVER;
+    for (int i = 0; i < clock_source_count; ++i) {
+        uint64_t t = clock_sources[i].next();
+        if (t < due) due = t;
+    }
+    return due;
+}
+
+void clock_advance(uint64_t ns) {
+    keyboard_check_break();
+    clock_run_to(clock_ns + ns);
+}
+
+void clock_bus_cycle() {
+    clock_ns += CLOCK_BUS_CYCLE_NS;
+    // Events are rare next to bus cycles; look for them only when one is due.
+    if (clock_next_event() <= clock_ns) clock_run_to(clock_ns);
+    else interrupts_service();
+    if (clock_is_paced && (++clock_catch_up_counter & 0xFF) == 0) clock_catch_up();
+}
+
+void clock_catch_up() {
+    if (!clock_is_paced) return;
+    uint64_t wall = clock_wall_ns();
+    if (wall > clock_ns + CLOCK_PACE_SLACK_NS) clock_run_to(wall);
+}
+
+void clock_wait_until(uint64_t target) {
+    keyboard_check_break();
+    if (target <= clock_ns) return;
+    if (!clock_is_paced) {
+        clock_run_to(target);
+        return;
+    }
+    // Paced: sleep to each event in turn so that interrupts and retraces
+    // come at their real times, and let the frontend pump its input.
+    while (clock_ns < target) {
+        uint64_t step = clock_next_event();
+        if (step > target) step = target;
+        if (step > clock_ns + 10'000'000) step = clock_ns + 10'000'000;
+        clock_sleep_to_wall(step);
+        frontend_poll();
+        clock_run_to(step < clock_ns ? clock_ns : step);
+        keyboard_check_break();
+    }
+}

@@ -1,0 +1,34 @@
+// The machine's one virtual clock, in nanoseconds since boot.
+//
+// Port accesses cost a bus cycle; waits (polling a port whose value will not
+// change for a while, a pause, waiting for a key) are wait points.  Headless,
+// a wait jumps straight to the next event; in window and terminal mode the
+// clock is paced to wall time at the wait points.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint64_t CLOCK_NEVER = UINT64_MAX;
+constexpr uint64_t CLOCK_BUS_CYCLE_NS = 1000;
+
+// A source of timed events: `next` says when its next event is due
+// (CLOCK_NEVER for none), `fire` carries it out once the clock reaches it.
+typedef uint64_t (*ClockNext)();
+typedef void (*ClockFire)();
+
+void clock_init(bool paced);
+uint64_t clock_now();
+bool clock_paced();
+void clock_add_source(ClockNext next, ClockFire fire);
+uint64_t clock_next_event();
+
+// Moves the clock forward by `ns`, carrying out the events on the way and
+// delivering interrupts between them.
+void clock_advance(uint64_t ns);
+// A wait point: moves the clock to `target` (see above).
+void clock_wait_until(uint64_t target);
+// The cost of one port access.
+void clock_bus_cycle();
+// In paced mode, lets virtual time catch up with wall time when the program
+// has been busy, so timer interrupts keep their real rate.
+void clock_catch_up();

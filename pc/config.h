@@ -1,0 +1,48 @@
+// The stand-in PC's configuration: what a machine is built with.  Read from
+// the DOSPC_* environment variables in one place (config_from_environment);
+// tests fill a MachineConfig directly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum class Display { window, terminal, headless };
+
+struct AdapterConfig {
+    bool vga_bios = true;            // false: "none", no VGA BIOS at all
+    std::string chip = "vga";        // "vga" or a chipset personality name
+    uint32_t memory_kb = 256;
+    bool vesa = false;               // a VESA BIOS sits on the card
+    uint16_t vesa_granularity_kb = 64;
+    bool everex_bios = false;        // an Everex BIOS on the chip
+};
+
+struct KeyEntry {
+    uint64_t delay_ns = 0;           // counted from the previous entry
+    bool shot = false;               // a snapshot instead of a key
+    uint8_t ascii = 0;
+    uint8_t scan = 0;
+};
+
+struct MachineConfig {
+    Display display = Display::headless;
+    AdapterConfig adapter;
+    std::vector<KeyEntry> keys;
+    std::string snapshots;           // folder for NNN.png, empty for none
+    std::string sound = "off";       // "on", "off" or a .wav file
+    int text_rows = 25;              // 25, 43 or 50
+    bool fm = true;
+    uint32_t memory_kb = 0;          // 0: no limit
+};
+
+// The chipset personality names the card knows.
+extern const char* const CONFIG_CHIP_NAMES[];
+
+bool config_parse_adapter(const char* text, AdapterConfig& adapter, std::string& error);
+bool config_parse_keys(const char* text, std::vector<KeyEntry>& keys, std::string& error);
+// Reads every DOSPC_* variable.  On a bad value returns false with one line
+// naming the variable and what it accepts.
+bool config_from_environment(MachineConfig& config, std::string& error);
+// A key by its script name ("esc", "f1", "a", "#27"); false if unknown.
+bool config_key_by_name(const std::string& name, uint8_t& ascii, uint8_t& scan);

@@ -1,0 +1,130 @@
+// DOS services: the argument list, files by DOS name, console output,
+// pauses, memory and exit.
+#include <dirent.h>
+#include <strings.h>
+
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "clock.h"
+#include "machine.h"
+#include "pc.h"
+
+namespace {
+
+std::vector<std::string> dos_arg_strings;
+std::vector<char*> dos_arg_pointers;
+uint64_t dos_memory_limit = 0;  // bytes; 0 = no limit
+uint64_t dos_memory_used = 0;
+
+// Each block carries its size in front, so that freeing can count it back.
+struct alignas(16) DosBlockHeader {
+    uint64_t size;
+};
+
+// Finds `name` in `folder` ignoring letter case; the name as given when
+// nothing matches.
+std::string dos_match_component(const std::string& folder, const std::string& name) {
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return name;
+    std::string found = name;
+    bool exact = false;
+    while (dirent* entry = readdir(dir)) {
+        if (std::strcmp(entry->d_name, name.c_str()) == 0) {
+            exact = true;
+            break;
+        }
+        if (strcasecmp(entry->d_name, name.c_str()) == 0 && found == name) found = entry->d_name;
+    }
+    closedir(dir);
+    return exact ? name : found;
+}
+
+}  // namespace
+
+// Turns a DOS name into the host path of the file it names: '\' becomes
+// '/', and each component matches an existing entry whatever its case.
+std::string dos_host_path(const char* dos_name) {
+    std::string name(dos_name);
+    for (char& c : name)
+        if (c == '\\') c = '/';
+    std::string path;
+    size_t start = 0;
+    if (!name.empty() && name[0] == '/') {
+        path = "/";
+        start = 1;
+    }
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        std::string component = name.substr(start, end - start);
+        if (!component.empty()) {
+            if (component == "." || component == "..") {
+                path += component;
+            } else {
+                std::string folder = path.empty() ? "." : path;
+                path += dos_match_component(folder, component);
+            }
+            if (end < name.size()) path += "/";
+        }
+        start = end + 1;
+    }
+    return path;
+}
+
+void dos_init(const std::vector<std::string>& args, uint32_t memory_kb) {
+    dos_arg_strings = args;
+    dos_arg_pointers.clear();
+    for (auto& a : dos_arg_strings) dos_arg_pointers.push_back(a.data());
+    dos_arg_pointers.push_back(nullptr);
+    dos_memory_limit = static_cast<uint64_t>(memory_kb) * 1024;
+    dos_memory_used = 0;
+}
+
+int dos_argc() { return static_cast<int>(dos_arg_strings.size()); }
+char** dos_argv() { return dos_arg_pointers.data(); }
+
+FILE* dos_fopen(const char* dos_name, const char* mode) {
+    return std::fopen(dos_host_path(dos_name).c_str(), mode);
+}
+
+int dos_fclose(FILE* file) { return std::fclose(file); }
+
+int dos_delete(const char* dos_name) { return std::remove(dos_host_path(dos_name).c_str()); }
+
+void dos_print(const char* text) { std::fputs(text, stdout); }
+
+void dos_printf(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stdout, format, args);
+    va_end(args);
+}
+
+void dos_pause_ms(uint16_t milliseconds) {
+    clock_wait_until(clock_now() + static_cast<uint64_t>(milliseconds) * 1'000'000);
+}
+
+void* dos_alloc(uint32_t bytes) {
+    if (dos_memory_limit && dos_memory_used + bytes > dos_memory_limit) return nullptr;
+    auto* header = static_cast<DosBlockHeader*>(std::calloc(1, sizeof(DosBlockHeader) + bytes));
+    if (!header) return nullptr;
+    header->size = bytes;
+    dos_memory_used += bytes;
+    return header + 1;
+}
+
+void dos_free(void* block) {
+    if (!block) return;
+    auto* header = static_cast<DosBlockHeader*>(block) - 1;
+    dos_memory_used -= header->size;
+    std::free(header);
+}
+
+void dos_exit(int status) {
+    std::fflush(stdout);
+    throw ProgramExit{status};
+}

@@ -1,0 +1,103 @@
+#include "machine.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+
+#include "clock.h"
+#include "frontend.h"
+#include "memory.h"
+#include "pc.h"
+#include "ports.h"
+
+namespace {
+
+MachineConfig machine_configuration;
+
+// The BIOS data area as a BIOS leaves it at boot, for the start-up text
+// screen of the configured height (mode 3, 80 columns).
+void machine_boot_bios_data(const MachineConfig& config) {
+    // Equipment word: a floppy drive (bit 0), 80-column colour video (bits 4-5 = 10b).
+    bda_write16(BDA_EQUIPMENT, 0x0021);
+    bda_write8(BDA_VIDEO_MODE, 0x03);
+    bda_write16(BDA_COLUMNS, 80);
+    uint8_t char_height = config.text_rows == 25 ? 16 : 8;
+    bda_write16(BDA_PAGE_SIZE, static_cast<uint16_t>(config.text_rows == 25 ? 4096 : 8192));
+    bda_write16(BDA_CRTC_PORT, 0x3D4);
+    bda_write16(BDA_CURSOR_SHAPE, config.text_rows == 25 ? 0x0D0E : 0x0607);
+    bda_write8(BDA_ROWS_MINUS_ONE, static_cast<uint8_t>(config.text_rows - 1));
+    bda_write8(BDA_CHAR_HEIGHT, char_height);
+    // Video control: bit 0 set while cursor emulation is off (the 43/50-row
+    // screens set it), bit 5-6 video memory 256 KB, bit 7 clear.
+    bda_write8(BDA_VIDEO_CONTROL, static_cast<uint8_t>(0x60 | (config.text_rows > 25 ? 0x01 : 0x00)));
+    bda_write8(BDA_VIDEO_SWITCHES, 0x09);
+    bda_write8(BDA_VGA_FLAGS, 0x11);
+}
+
+std::string machine_executable_path(const char* argv0) {
+    char path[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return argv0 ? argv0 : "";
+    path[n] = 0;
+    return path;
+}
+
+}  // namespace
+
+void machine_message(const char* format, ...) {
+    std::fflush(stdout);
+    std::fputs("dospc: ", stderr);
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fputc('\n', stderr);
+}
+
+const MachineConfig& machine_config() { return machine_configuration; }
+
+void machine_boot(const MachineConfig& config, const std::vector<std::string>& args) {
+    machine_configuration = config;
+    clock_init(config.display != Display::headless);
+    ports_init();
+    memory_init();
+    machine_boot_bios_data(config);
+    interrupts_init();
+    pit_init();
+    keyboard_init(config.keys);
+    snapshot_init(config.snapshots);
+    dos_init(args, config.memory_kb);
+    vga_attach(config);
+    fm_attach(config);
+}
+
+int machine_call(const std::function<int()>& program) {
+    int status;
+    try {
+        status = program();
+    } catch (const ProgramExit& exit) {
+        status = exit.status;
+    }
+    std::fflush(stdout);
+    return status;
+}
+
+int machine_run(int argc, char** argv, int (*program)(int argc, char** argv)) {
+    MachineConfig config;
+    std::string error;
+    if (!config_from_environment(config, error)) {
+        machine_message("%s", error.c_str());
+        return 2;
+    }
+    std::vector<std::string> args;
+    args.push_back(machine_executable_path(argc > 0 ? argv[0] : nullptr));
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    machine_boot(config, args);
+    frontend_start(config);
+    int status = machine_call([&] { return program(dos_argc(), dos_argv()); });
+    fm_detach();
+    frontend_shutdown();
+    return status;
+}

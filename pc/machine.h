@@ -1,0 +1,68 @@
+// The stand-in PC as a whole: boot, the devices it is built from, and the
+// program runner that every program's main goes through.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config.h"
+
+// Thrown by dos_exit; the runner (or a test) catches it.
+struct ProgramExit {
+    int status;
+};
+
+// Builds a fresh machine: clock at 0, BIOS data area as a BIOS leaves it,
+// vectors, timer, keyboard, video card and FM chip per the configuration.
+// `args` become the DOS argument list (argument zero first).
+void machine_boot(const MachineConfig& config, const std::vector<std::string>& args);
+const MachineConfig& machine_config();
+
+// Runs a program on a machine configured from the environment.  Argument
+// zero becomes the running executable's absolute path.  Returns the exit
+// status: the program's, 2 for a bad configuration, 3 for a headless wait
+// for a key after the key script has run out.
+int machine_run(int argc, char** argv, int (*program)(int argc, char** argv));
+
+// Runs `program` on the booted machine, returning its exit status (its own
+// return value or the status given to dos_exit).
+int machine_call(const std::function<int()>& program);
+
+// Stand-in messages go to standard error, one line each.
+void machine_message(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// --- interrupts (pic.cpp) ---
+void interrupts_init();
+void interrupts_raise_irq0();
+void interrupts_service();          // delivers a pending IRQ0 when allowed
+uint64_t interrupts_delivered();    // IRQ0 deliveries since boot
+
+// --- timer (pit.cpp) ---
+void pit_init();
+uint32_t pit_divisor();             // 1 to 65536
+
+// --- keyboard (keyboard.cpp) ---
+void keyboard_init(const std::vector<KeyEntry>& script);
+bool keyboard_push(uint8_t ascii, uint8_t scan);  // false when the buffer is full
+int keyboard_buffered();
+// A break (Ctrl+Break, Ctrl+C, window closed) to be acted on at the next
+// surface call.
+void keyboard_break();
+void keyboard_check_break();
+
+// --- snapshots (snapshot.cpp) ---
+void snapshot_init(const std::string& folder);
+void snapshot_take();               // NNN.png when a folder is configured
+bool snapshot_write_png(const std::string& path);
+
+// --- devices, each in its own place ---
+void vga_attach(const MachineConfig& config);
+void fm_attach(const MachineConfig& config);
+void fm_detach();
+
+// --- DOS (dos.cpp) ---
+void dos_init(const std::vector<std::string>& args, uint32_t memory_kb);
+// The host path that a DOS name stands for.
+std::string dos_host_path(const char* dos_name);

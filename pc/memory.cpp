@@ -1,0 +1,92 @@
+#include "memory.h"
+
+#include <cstring>
+#include <vector>
+
+#include "pc.h"
+
+namespace {
+
+std::vector<uint8_t> memory_bytes(MEMORY_SIZE);
+VideoWindow memory_video{};
+
+bool memory_in_video(uint32_t address) {
+    return address >= VIDEO_WINDOW_FIRST && address < VIDEO_WINDOW_END && memory_video.read8;
+}
+
+// Splits a linear block into pieces that lie wholly inside or outside the
+// video windows, wrapping at 1 MB as real mode does.
+template <typename InVideo, typename Outside>
+void memory_for_each_piece(uint32_t address, uint32_t count, InVideo in_video, Outside outside) {
+    uint32_t done = 0;
+    while (done < count) {
+        uint32_t a = (address + done) & (MEMORY_SIZE - 1);
+        uint32_t limit;
+        if (a < VIDEO_WINDOW_FIRST) limit = VIDEO_WINDOW_FIRST;
+        else if (a < VIDEO_WINDOW_END) limit = VIDEO_WINDOW_END;
+        else limit = MEMORY_SIZE;
+        uint32_t piece = limit - a;
+        if (piece > count - done) piece = count - done;
+        if (memory_in_video(a)) in_video(a, done, piece);
+        else outside(a, done, piece);
+        done += piece;
+    }
+}
+
+}  // namespace
+
+void memory_init() {
+    std::fill(memory_bytes.begin(), memory_bytes.end(), 0);
+    memory_video = VideoWindow{};
+}
+
+void memory_map_video(const VideoWindow& window) { memory_video = window; }
+
+uint8_t* memory_linear(uint32_t address) { return &memory_bytes[address & (MEMORY_SIZE - 1)]; }
+
+uint8_t mem_read8(uint16_t segment, uint16_t offset) {
+    uint32_t a = memory_address(segment, offset);
+    return memory_in_video(a) ? memory_video.read8(a) : memory_bytes[a];
+}
+
+void mem_write8(uint16_t segment, uint16_t offset, uint8_t value) {
+    uint32_t a = memory_address(segment, offset);
+    if (memory_in_video(a)) memory_video.write8(a, value);
+    else memory_bytes[a] = value;
+}
+
+uint16_t mem_read16(uint16_t segment, uint16_t offset) {
+    return static_cast<uint16_t>(mem_read8(segment, offset) |
+                                 (mem_read8(segment, static_cast<uint16_t>(offset + 1)) << 8));
+}
+
+void mem_write16(uint16_t segment, uint16_t offset, uint16_t value) {
+    mem_write8(segment, offset, static_cast<uint8_t>(value & 0xFF));
+    mem_write8(segment, static_cast<uint16_t>(offset + 1), static_cast<uint8_t>(value >> 8));
+}
+
+void mem_read_block(uint16_t segment, uint16_t offset, uint8_t* dest, uint32_t count) {
+    memory_for_each_piece(
+        memory_address(segment, offset), count,
+        [&](uint32_t a, uint32_t done, uint32_t n) { memory_video.read_block(a, dest + done, n); },
+        [&](uint32_t a, uint32_t done, uint32_t n) { std::memcpy(dest + done, &memory_bytes[a], n); });
+}
+
+void mem_write_block(uint16_t segment, uint16_t offset, const uint8_t* src, uint32_t count) {
+    memory_for_each_piece(
+        memory_address(segment, offset), count,
+        [&](uint32_t a, uint32_t done, uint32_t n) { memory_video.write_block(a, src + done, n); },
+        [&](uint32_t a, uint32_t done, uint32_t n) { std::memcpy(&memory_bytes[a], src + done, n); });
+}
+
+void mem_fill(uint16_t segment, uint16_t offset, uint8_t value, uint32_t count) {
+    memory_for_each_piece(
+        memory_address(segment, offset), count,
+        [&](uint32_t a, uint32_t, uint32_t n) { memory_video.fill(a, value, n); },
+        [&](uint32_t a, uint32_t, uint32_t n) { std::memset(&memory_bytes[a], value, n); });
+}
+
+uint8_t bda_read8(uint16_t offset) { return mem_read8(BDA_SEGMENT, offset); }
+void bda_write8(uint16_t offset, uint8_t value) { mem_write8(BDA_SEGMENT, offset, value); }
+uint16_t bda_read16(uint16_t offset) { return mem_read16(BDA_SEGMENT, offset); }
+void bda_write16(uint16_t offset, uint16_t value) { mem_write16(BDA_SEGMENT, offset, value); }

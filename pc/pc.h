@@ -1,0 +1,86 @@
+// The surface of the stand-in PC: everything a program may use to talk to the
+// machine, the way a DOS program talks to DOS, the BIOS and the hardware.
+// Programs include this header and nothing else from pc/.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+// ---------------------------------------------------------------- ports
+// Every access costs about one ISA bus cycle (1 us) of virtual time.
+uint8_t port_in(uint16_t port);
+void port_out(uint16_t port, uint8_t value);
+// A 16-bit OUT: the low byte goes to `port`, the high byte to `port + 1`
+// (index low, value high for the VGA's index/data pairs).
+void port_out16(uint16_t port, uint16_t value);
+
+// ---------------------------------------------------------------- BIOS
+// Register block for software interrupts.  `buffer` stands for the real-mode
+// far pointer ES:DI or ES:DX of calls that pass a block of memory.
+struct BiosRegs {
+    uint16_t ax, bx, cx, dx, si, di, bp, es;
+    uint8_t* buffer;
+};
+inline uint8_t reg_hi(uint16_t r) { return static_cast<uint8_t>(r >> 8); }
+inline uint8_t reg_lo(uint16_t r) { return static_cast<uint8_t>(r & 0xFF); }
+inline uint16_t reg_make(uint8_t hi, uint8_t lo) { return static_cast<uint16_t>((hi << 8) | lo); }
+
+// INT 10h, the video BIOS (VGA BIOS, chipset BIOS extensions, VESA BIOS).
+void bios_video(BiosRegs& regs);
+
+// ---------------------------------------------------------------- memory
+// Real-mode memory, addressed as segment:offset (20-bit, wrapping at 1 MB).
+// The windows at A000 and B800 go through the video card's memory
+// controller (bank, chain-4 or planar, map mask); C000 is the video BIOS
+// ROM, F000:FA6E the system ROM's 8x8 character shapes.
+uint8_t mem_read8(uint16_t segment, uint16_t offset);
+void mem_write8(uint16_t segment, uint16_t offset, uint8_t value);
+uint16_t mem_read16(uint16_t segment, uint16_t offset);
+void mem_write16(uint16_t segment, uint16_t offset, uint16_t value);
+void mem_read_block(uint16_t segment, uint16_t offset, uint8_t* dest, uint32_t count);
+void mem_write_block(uint16_t segment, uint16_t offset, const uint8_t* src, uint32_t count);
+void mem_fill(uint16_t segment, uint16_t offset, uint8_t value, uint32_t count);
+
+// ---------------------------------------------------------------- interrupts
+// A native interrupt handler.  Handlers run with the interrupt flag clear.
+typedef void (*InterruptHandler)(void);
+InterruptHandler int_get_vector(uint8_t number);
+void int_set_vector(uint8_t number, InterruptHandler handler);
+void int_disable();  // CLI
+void int_enable();   // STI
+bool int_enabled();
+// Calls a handler as an interrupt would (flags pushed, interrupts disabled,
+// far call); the flag comes back as it was.
+void int_call(InterruptHandler handler);
+
+// ---------------------------------------------------------------- DOS
+// Arguments: argument zero is the full path of the running executable.
+int dos_argc();
+char** dos_argv();
+
+// Buffered file streams by DOS name: '\' separates folders and lookup
+// ignores letter case.  Modes as for fopen ("rb", "wb", "r+b", "r").
+FILE* dos_fopen(const char* dos_name, const char* mode);
+int dos_fclose(FILE* file);
+int dos_delete(const char* dos_name);  // 0 on success
+
+// Console output (standard output).
+void dos_print(const char* text);
+void dos_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Console input without echo.  An extended key reads as 0, then its scan code.
+bool dos_key_ready();
+uint8_t dos_key_read();
+
+// Waits the given milliseconds of virtual time; interrupts are delivered.
+void dos_pause_ms(uint16_t milliseconds);
+
+// Memory allocation, counted against the machine's memory limit.
+// Allocated blocks are zero-filled.  nullptr when the limit is reached.
+void* dos_alloc(uint32_t bytes);
+void dos_free(void* block);
+
+// Ends the program with the status.  A break (Ctrl+Break, window closed)
+// calls the INT 23h vector when the program set one; the default ends
+// the program with status 130.
+[[noreturn]] void dos_exit(int status);

@@ -1,0 +1,98 @@
+// The interrupt side of the machine: the vector table of native handlers,
+// the processor's interrupt flag and the interrupt controller's IRQ0 line.
+//
+// A raised IRQ0 waits in the controller until the interrupt flag is set and
+// no IRQ0 is in service; delivering it puts it in service until the program
+// writes a non-specific end-of-interrupt (0x20) to port 0x20.  Interrupts
+// raised while one waits are counted, and delivered one at a time.
+#include <cstdint>
+
+#include "machine.h"
+#include "pc.h"
+#include "ports.h"
+
+namespace {
+
+constexpr uint16_t PIC_COMMAND_PORT = 0x20;
+constexpr uint16_t PIC_MASK_PORT = 0x21;
+constexpr uint8_t PIC_NONSPECIFIC_EOI = 0x20;
+constexpr uint8_t PIC_IRQ0_VECTOR = 0x08;
+constexpr uint32_t PIC_MAX_PENDING = 64;
+
+InterruptHandler vectors[256];
+bool interrupt_flag = true;
+uint32_t irq0_pending = 0;
+bool irq0_in_service = false;
+uint8_t pic_mask = 0;
+bool delivering = false;
+uint64_t irq0_delivered = 0;
+
+uint8_t pic_read(uint16_t port) { return port == PIC_MASK_PORT ? pic_mask : 0; }
+
+void pic_write(uint16_t port, uint8_t value) {
+    if (port == PIC_MASK_PORT) {
+        pic_mask = value;
+    } else if (value == PIC_NONSPECIFIC_EOI) {
+        irq0_in_service = false;
+    }
+}
+
+}  // namespace
+
+void interrupts_init() {
+    for (auto& v : vectors) v = nullptr;
+    interrupt_flag = true;
+    irq0_pending = 0;
+    irq0_in_service = false;
+    pic_mask = 0;
+    delivering = false;
+    irq0_delivered = 0;
+    ports_map(PIC_COMMAND_PORT, PIC_MASK_PORT, pic_read, pic_write);
+}
+
+void interrupts_raise_irq0() {
+    if (irq0_pending < PIC_MAX_PENDING) ++irq0_pending;
+}
+
+uint64_t interrupts_delivered() { return irq0_delivered; }
+
+void interrupts_service() {
+    while (interrupt_flag && !delivering && irq0_pending > 0 && !irq0_in_service &&
+           !(pic_mask & 1)) {
+        --irq0_pending;
+        irq0_in_service = true;
+        ++irq0_delivered;
+        InterruptHandler handler = vectors[PIC_IRQ0_VECTOR];
+        if (!handler) {
+            irq0_in_service = false;
+            continue;
+        }
+        delivering = true;
+        interrupt_flag = false;
+        struct Restore {
+            ~Restore() {
+                delivering = false;
+                interrupt_flag = true;
+            }
+        } restore;
+        handler();
+    }
+}
+
+InterruptHandler int_get_vector(uint8_t number) { return vectors[number]; }
+void int_set_vector(uint8_t number, InterruptHandler handler) { vectors[number] = handler; }
+void int_disable() { interrupt_flag = false; }
+bool int_enabled() { return interrupt_flag; }
+
+void int_enable() {
+    interrupt_flag = true;
+    interrupts_service();
+}
+
+void int_call(InterruptHandler handler) {
+    if (!handler) return;
+    bool saved = interrupt_flag;
+    interrupt_flag = false;
+    handler();
+    interrupt_flag = saved;
+}

@@ -1,0 +1,16 @@
+// The port bus: 64K 8-bit I/O ports.  Unmapped ports read 0xFF and ignore
+// writes, as on an ISA bus with nothing behind the address.
+#pragma once
+
+#include <cstdint>
+
+typedef uint8_t (*PortReader)(uint16_t port);
+typedef void (*PortWriter)(uint16_t port, uint8_t value);
+// When the value read at `port` may next change (clock time), or CLOCK_NEVER
+// when nothing but a write can change it.  A program that keeps reading the
+// same value from such a port is polling: the bus lets the clock jump there.
+typedef uint64_t (*PortNextChange)(uint16_t port);
+
+void ports_init();
+void ports_map(uint16_t first, uint16_t last, PortReader reader, PortWriter writer,
+               PortNextChange next_change = nullptr);

@@ -1,0 +1,51 @@
+// Snapshots of the screen as PNG files at the mode's own resolution.
+#include <png.h>
+
+#include <cstdio>
+#include <string>
+
+#include "machine.h"
+#include "screen.h"
+
+namespace {
+
+std::string snapshot_folder;
+unsigned snapshot_number = 0;
+
+}  // namespace
+
+void snapshot_init(const std::string& folder) {
+    snapshot_folder = folder;
+    snapshot_number = 0;
+}
+
+bool snapshot_write_png(const std::string& path) {
+    ScreenImage image;
+    if (!screen_render(image) || image.width == 0 || image.height == 0) return false;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!png || !info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, image.width, image.height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (uint32_t y = 0; y < image.height; ++y)
+        png_write_row(png, &image.rgb[static_cast<size_t>(y) * image.width * 3]);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0;
+}
+
+void snapshot_take() {
+    if (snapshot_folder.empty()) return;
+    char name[16];
+    std::snprintf(name, sizeof name, "%03u.png", ++snapshot_number);
+    std::string path = snapshot_folder + "/" + name;
+    if (!snapshot_write_png(path)) machine_message("could not write the snapshot %s", path.c_str());
+}
