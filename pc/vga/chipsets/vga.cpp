@@ -1,0 +1,6 @@
+// The plain VGA: the standard card with nothing added.
+#include "../chipset.h"
+
+const ChipsetPersonality CHIPSET_VGA = {
+    "vga", nullptr, nullptr, nullptr, nullptr, nullptr,
+};
