@@ -2,10 +2,12 @@
 // pauses, memory and exit.
 #include <dirent.h>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,22 @@ FILE* dos_fopen(const char* dos_name, const char* mode) {
 int dos_fclose(FILE* file) { return std::fclose(file); }
 
 int dos_delete(const char* dos_name) { return std::remove(dos_host_path(dos_name).c_str()); }
+
+bool dos_same_file(const char* dos_name_a, const char* dos_name_b) {
+    std::error_code error;
+    bool same = std::filesystem::equivalent(dos_host_path(dos_name_a), dos_host_path(dos_name_b), error);
+    return same && !error;
+}
+
+int dos_set_executable(const char* dos_name) {
+    // The execute bits the creation mask allows, as a new program file gets them.
+    mode_t mask = umask(0);
+    umask(mask);
+    auto bits = static_cast<std::filesystem::perms>(0111 & ~mask);
+    std::error_code error;
+    std::filesystem::permissions(dos_host_path(dos_name), bits, std::filesystem::perm_options::add, error);
+    return error ? -1 : 0;
+}
 
 void dos_print(const char* text) { std::fputs(text, stdout); }
 

@@ -63,6 +63,12 @@ char** dos_argv();
 FILE* dos_fopen(const char* dos_name, const char* mode);
 int dos_fclose(FILE* file);
 int dos_delete(const char* dos_name);  // 0 on success
+// Whether two names name the same existing file (as DOS's true names would
+// tell; here also through links).
+bool dos_same_file(const char* dos_name_a, const char* dos_name_b);
+// Lets a written program run: the execute permission that the creation mask
+// (umask) allows.  0 on success.
+int dos_set_executable(const char* dos_name);
 
 // Console output (standard output).
 void dos_print(const char* text);
