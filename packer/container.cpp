@@ -1,0 +1,107 @@
+// Reading the container from the program's own file: the trailer at the
+// end, then the records from the back, each found from the length of the
+// picture in front of the record behind it.
+#include "packer/container.h"
+
+#include <cstring>
+
+#include "packer/pack.h"
+#include "pc/pc.h"
+
+char self_path[SELF_PATH_SIZE];
+FILE* self_file = nullptr;
+int32_t self_length = 0;
+Trailer trailer;
+DirectoryRecord* directory = nullptr;
+
+namespace {
+
+// The length of an open file, leaving it positioned at its end.
+int32_t container_file_length(FILE* file) {
+    std::fseek(file, 0, SEEK_END);
+    return static_cast<int32_t>(std::ftell(file));
+}
+
+}  // namespace
+
+void container_init() {
+    if (self_file) pack_fclose(self_file);
+    self_file = nullptr;
+    dos_free(directory);
+    directory = nullptr;
+    self_path[0] = 0;
+    self_length = 0;
+    std::memset(&trailer, 0, sizeof trailer);
+}
+
+void container_open_self(const char* path) {
+    // A path that does not fit would open some other file.
+    if (std::strlen(path) >= sizeof self_path) pack_fatal("Can't open Myself!?  Using DOS 3.x or later?");
+    std::strcpy(self_path, path);
+    self_file = pack_fopen(self_path, "rb");
+    if (!self_file) pack_fatal("Can't open Myself!?  Using DOS 3.x or later?");
+}
+
+void container_read_trailer() {
+    self_length = container_file_length(self_file);
+    std::memset(&trailer, 0, sizeof trailer);
+    std::fseek(self_file, self_length - TRAILER_SIZE, SEEK_SET);
+    // Not checked: a file too short for a trailer leaves it zero, which the
+    // magic test turns away.
+    (void)std::fread(&trailer, 1, sizeof trailer, self_file);
+    if (trailer.count > MAX_PICTURES) trailer.count = MAX_PICTURES;
+    // Only the first seven characters of the magic count.
+    trailer.magic[sizeof trailer.magic - 1] = 0;
+    if (std::strcmp(trailer.magic, CONTAINER_MAGIC) != 0) pack_fatal("Corrupt EXE file!");
+}
+
+void container_read_directory() {
+    // No records at all is an allocation that cannot succeed.
+    if (trailer.count <= 0) pack_fatal("Out of memory!");
+    directory = static_cast<DirectoryRecord*>(
+        dos_alloc(static_cast<uint32_t>(trailer.count) * RECORD_SIZE));
+    if (!directory) pack_fatal("Out of memory!");
+    int32_t length = container_file_length(self_file);
+    std::fseek(self_file, length - TRAILER_SIZE - RECORD_SIZE, SEEK_SET);
+    for (int16_t i = 0; i < trailer.count; ++i) {
+        DirectoryRecord& record = directory[i];
+        (void)std::fread(&record, 1, sizeof record, self_file);  // trusted, as the format has it
+        int32_t after = static_cast<int32_t>(std::ftell(self_file));
+        // 32-bit arithmetic that wraps, whatever a damaged record holds.
+        record.position = static_cast<int32_t>(static_cast<uint32_t>(after) - RECORD_SIZE -
+                                               static_cast<uint32_t>(record.length));
+        std::fseek(self_file, static_cast<int32_t>(static_cast<uint32_t>(record.position) - RECORD_SIZE),
+                   SEEK_SET);
+    }
+}
+
+bool container_is_packager() {
+    const DirectoryRecord& first = directory[0];
+    return first.length == BUILTIN_PICTURE_LENGTH &&
+           std::strncmp(first.name, BUILTIN_PICTURE_NAME, sizeof first.name) == 0;
+}
+
+void container_reset_options() {
+    for (int16_t i = 0; i < trailer.count; ++i) {
+        DirectoryRecord& record = directory[i];
+        record.mode = MODE_AUTOMATIC;
+        record.fade_in = 0;
+        record.fade_out = 0;
+        record.dissolve = 0;
+        record.autoscale = 0;
+        record.advance_key = 0;
+        record.delay = 0;
+        record.password = 0;
+        record.bounce_in = 0;
+        record.bounce_out = 0;
+        std::memset(record.reserved_96, 0, sizeof record.reserved_96);
+        std::memset(record.reserved_140, 0, sizeof record.reserved_140);
+        record.reserved_146 = 0;
+    }
+}
+
+bool container_record_fits(const DirectoryRecord& record) {
+    int64_t start = record.position;
+    int64_t end = start + record.length + RECORD_SIZE + TRAILER_SIZE;
+    return start >= 0 && record.length >= 0 && end <= self_length;
+}

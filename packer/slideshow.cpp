@@ -1,0 +1,32 @@
+// The viewer's slideshow: its pictures one after another in the order the
+// trailer's cycle chooses, once or over and over, until the pictures are
+// done or the stop key ends a picture.
+#include "packer/pack.h"
+#include "picture/present.h"
+
+namespace {
+
+// Orders of the show, by `cycle`.  Directory index 0 is the last picture
+// in list order, so stepping down shows the list forwards.
+constexpr int16_t CYCLE_FORWARD_ONCE = 0;
+constexpr int16_t CYCLE_FORWARD_REPEAT = 1;
+constexpr int16_t CYCLE_BACKWARD_REPEAT = 2;
+constexpr int16_t CYCLE_BACKWARD_ONCE = 3;
+
+}  // namespace
+
+void viewer_slideshow() {
+    const int16_t cycle = trailer.cycle;
+    if (static_cast<uint16_t>(cycle) > CYCLE_BACKWARD_ONCE) pack_fatal("Invalid cycle value!");
+    const int16_t count = trailer.count;
+    const bool forward = cycle == CYCLE_FORWARD_ONCE || cycle == CYCLE_FORWARD_REPEAT;
+    int16_t index = forward ? static_cast<int16_t>(count - 1) : 0;
+    for (;;) {
+        uint16_t key = show_picture(index);
+        index = static_cast<int16_t>(index + (forward ? -1 : 1));
+        if (cycle == CYCLE_FORWARD_REPEAT && index < 0) index = static_cast<int16_t>(count - 1);
+        if (cycle == CYCLE_BACKWARD_REPEAT && index >= count) index = 0;
+        if (key == trailer.stop_key) return;
+        if (index < 0 || index >= count) return;  // a single pass is done
+    }
+}

@@ -1,0 +1,84 @@
+// Showing one picture: probe, mode, decode, key.  Decoder failures become
+// the program's messages here; bad image data is not one of them, the
+// picture stays as far as it was drawn.
+#include "picture/present.h"
+
+#include <cstdio>
+
+#include "packer/pack.h"
+#include "pc/pc.h"
+#include "picture/gif.h"
+#include "svga/svga.h"
+
+int16_t show_picture_height = 0;
+
+namespace {
+
+constexpr char SHOW_NOT_GIF[] = "Not a GIF type file!  Corrupted program.";
+
+// The smallest mode tall enough, by the picture's height alone.
+struct ModeByHeight {
+    int16_t above;  // heights above this one ...
+    int16_t mode;   // ... get this mode
+};
+constexpr ModeByHeight SHOW_MODES_BY_HEIGHT[] = {
+    {1024, 5}, {600, 4}, {480, 3}, {400, 2}, {200, 1},
+};
+
+void show_report_decode(int16_t result) {
+    switch (result) {
+        case GIF_ERR_NOT_GIF:
+            pack_fatal(SHOW_NOT_GIF);
+        case GIF_ERR_MEMORY:
+            pack_fatal("No memory available to decode GIF!");
+        case GIF_ERR_OPEN: {
+            char message[SELF_PATH_SIZE + 32];
+            std::snprintf(message, sizeof message, "Can't open file %s", self_path);
+            pack_fatal(message);
+        }
+        default:
+            return;  // decoded, or bad data drawn as far as it went
+    }
+}
+
+// Waits for a key that may end this picture: any key, or only its own
+// advance key and the show's stop key.
+uint16_t show_wait_for_key(const DirectoryRecord& record) {
+    for (;;) {
+        while (!dos_key_ready()) {
+        }
+        uint16_t key = dos_key_read();
+        if (record.advance_key == 0 || key == record.advance_key || key == trailer.stop_key) return key;
+    }
+}
+
+}  // namespace
+
+void present_init() { show_picture_height = 0; }
+
+int16_t show_choose_mode(int16_t height) {
+    for (const ModeByHeight& entry : SHOW_MODES_BY_HEIGHT)
+        if (height > entry.above) return entry.mode;
+    return 0;
+}
+
+void show_enter_mode(int16_t mode) {
+    if (svga_set_mode(mode) == -1) pack_fatal("Can't initialize VGA graphics!");
+    graphics_active = 1;
+    show_picture_height = static_cast<int16_t>(svga_max_y() + 1);
+}
+
+uint16_t show_picture(int16_t index) {
+    DirectoryRecord& record = directory[index];
+    // A record that places its picture outside the file is a damaged program.
+    if (!container_record_fits(record)) pack_fatal(SHOW_NOT_GIF);
+    int16_t width = 0;
+    // Not checked: a failed probe leaves the height as it was, and the
+    // decoder meets the same failure and names it.
+    gif_probe(self_path, static_cast<uint32_t>(record.position), &width, &show_picture_height);
+    int16_t mode = record.mode != MODE_AUTOMATIC ? record.mode : show_choose_mode(show_picture_height);
+    show_enter_mode(mode);
+    record.mode = svga_current_mode();
+    show_report_decode(gif_decode(self_path, static_cast<uint32_t>(record.position), record.autoscale));
+    return show_wait_for_key(record);
+}
