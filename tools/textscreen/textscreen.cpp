@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
 
     enum { HEADER, TEXT, COLOURS, DONE } part = HEADER;
     int row = 0, line_number = 0;
+    std::string line;
     while (part != DONE && std::getline(in, line)) {
         ++line_number;
         if (part == HEADER) {
