@@ -18,7 +18,9 @@ void adapter_take(SvgaBankRoutine routine, uint16_t granularity_kb) {
 }
 
 bool probe_vesa() {
-    uint8_t info[256] = {};
+    // Room for a VBE 2.0 controller block (512 bytes), should the BIOS
+    // write one; only the 256 of VBE 1.x are asked for and read.
+    uint8_t info[512] = {};
     BiosRegs regs{};
     regs.ax = 0x4F00;
     regs.buffer = info;

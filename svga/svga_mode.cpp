@@ -96,12 +96,18 @@ uint16_t bios_screen_lines() {
     return static_cast<uint16_t>(rows * mem_read8(0x40, 0x85));
 }
 
-void enter_320() {
+// A screen in the 64 KB window at A000 whose rows do not depend on what the
+// BIOS reports.
+void set_fixed_geometry(uint16_t width, uint16_t bytes_per_line, uint16_t height) {
     svga_video_segment = SVGA_WINDOW_SEGMENT;
-    svga_width = 320;
-    svga_bytes_per_line = 320;
-    svga_height = 200;
+    svga_width = width;
+    svga_bytes_per_line = bytes_per_line;
+    svga_height = height;
     svga_granularity_kb = 64;
+}
+
+void enter_320() {
+    set_fixed_geometry(320, 320, 200);
     svga_bank = 0;
     svga_bios(0x0013);
     svga_build_row_table();
@@ -136,21 +142,14 @@ void enter_banked(int16_t mode) {
 void enter_1280() {
     svga_video_segment = SVGA_WINDOW_SEGMENT;
     if (!svga_adapter.is_vesa) return;
-    svga_width = 1280;
-    svga_height = 1024;
-    svga_bytes_per_line = 1280;
+    set_fixed_geometry(1280, 1280, 1024);
     vesa_enter(VESA_MODE_1280);
-    svga_granularity_kb = 64;
     svga_build_row_table();
 }
 
 // 360x480: mode 13h with chain-4 off, a 28 MHz dot clock and 480 lines.
 void enter_planar() {
-    svga_video_segment = SVGA_WINDOW_SEGMENT;
-    svga_width = 360;
-    svga_bytes_per_line = 90;
-    svga_height = 480;
-    svga_granularity_kb = 64;
+    set_fixed_geometry(360, 90, 480);
     svga_bios(0x0013);
     port_out16(VGA_SEQUENCER, 0x0604);  // memory mode: chain-4 off
     port_out16(VGA_SEQUENCER, 0x0F02);  // map mask: all four planes
