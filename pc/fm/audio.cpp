@@ -1,0 +1,81 @@
+// The chip's sound on the speakers, through SDL audio (its audio subsystem
+// only; no window is needed).
+//
+// The synthesiser hands over samples as virtual time advances (every 5 ms);
+// in window and terminal mode virtual time is paced to wall time, so they
+// arrive at the rate the device plays them.  A 10 ms cushion in SDL's queue
+// absorbs the unevenness of that pacing; with the device's own 10 ms buffer
+// a register write is heard about 20 ms after it is made.  When the queue
+// has run dry (the program held the clock back) the cushion is laid again;
+// when it has grown far past it (the device's clock runs slow against ours)
+// a step is dropped.  SDL converts 49716 Hz to the rate the device runs at.
+#include <SDL.h>
+
+#include <vector>
+
+#include "../machine.h"
+#include "fm.h"
+#include "sound.h"
+
+namespace {
+
+constexpr uint16_t AUDIO_DEVICE_SAMPLES = 512;                       // about 10 ms
+constexpr uint32_t AUDIO_CUSHION_SAMPLES = FM_SAMPLE_RATE / 100;     // 10 ms queued ahead
+constexpr uint32_t AUDIO_MOST_QUEUED = FM_SAMPLE_RATE / 10;          // 100 ms
+
+SDL_AudioDeviceID audio_device = 0;
+bool audio_muted = false;
+std::vector<int16_t> audio_silence;
+
+uint32_t audio_queued_samples() { return SDL_GetQueuedAudioSize(audio_device) / sizeof(int16_t); }
+
+void audio_queue(const int16_t* samples, uint32_t count) {
+    SDL_QueueAudio(audio_device, samples, count * sizeof(int16_t));
+}
+
+void audio_queue_silence(uint32_t count) {
+    if (audio_silence.size() < count) audio_silence.assign(count, 0);
+    audio_queue(audio_silence.data(), count);
+}
+
+}  // namespace
+
+bool fm_audio_open() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        machine_message("sound: no audio (%s); the program runs silent", SDL_GetError());
+        return false;
+    }
+    SDL_AudioSpec want{};
+    want.freq = static_cast<int>(FM_SAMPLE_RATE);
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = AUDIO_DEVICE_SAMPLES;
+    audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (audio_device == 0) {
+        machine_message("sound: no audio device (%s); the program runs silent", SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    audio_queue_silence(AUDIO_CUSHION_SAMPLES);
+    SDL_PauseAudioDevice(audio_device, 0);
+    return true;
+}
+
+void fm_audio_play(const int16_t* samples, uint32_t count) {
+    if (!audio_device) return;
+    uint32_t queued = audio_queued_samples();
+    if (queued > AUDIO_MOST_QUEUED) return;
+    if (queued == 0) audio_queue_silence(AUDIO_CUSHION_SAMPLES);
+    if (audio_muted) audio_queue_silence(count);
+    else audio_queue(samples, count);
+}
+
+void fm_audio_close() {
+    if (!audio_device) return;
+    SDL_CloseAudioDevice(audio_device);
+    audio_device = 0;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void fm_audio_toggle_mute() { audio_muted = !audio_muted; }
+bool fm_audio_muted() { return audio_muted; }

@@ -1,0 +1,107 @@
+// The chip's sound: the Nuked OPL3 core (libadplug's CNemuopl, in its
+// OPL2-compatible mode) at the chip's own 49716 Hz.  Every register write
+// reaches the core at the sample its virtual time falls on, so timing is as
+// exact as the program's own.  Nothing is synthesised unless the sound goes
+// somewhere: a recording, or the speakers.
+#include <adplug/nemuopl.h>
+
+#include <memory>
+
+#include "../clock.h"
+#include "fm.h"
+#include "sound.h"
+
+namespace {
+
+constexpr uint32_t FM_RENDER_CHUNK = 1024;
+// The speakers are fed as virtual time advances, in steps of this much.
+constexpr uint64_t FM_SPEAKER_STEP_NS = 5'000'000;
+// Register 1 bit 5: wave selection enabled; without it every operator plays a sine.
+constexpr uint8_t FM_TEST_REGISTER = 0x01;
+constexpr uint8_t FM_WAVE_SELECT_ENABLE = 0x20;
+constexpr uint8_t FM_WAVE_FIRST = 0xE0;
+constexpr uint8_t FM_WAVE_LAST = 0xF5;
+
+std::unique_ptr<CNemuopl> fm_core;
+uint64_t fm_position = 0;  // the next sample to render, counted from boot
+uint64_t fm_made = 0;      // samples rendered since the synthesiser opened
+bool fm_to_wav = false;
+bool fm_to_speakers = false;
+uint64_t fm_speaker_due = CLOCK_NEVER;
+
+uint64_t fm_sample_at(uint64_t time_ns) {
+    return static_cast<uint64_t>(static_cast<unsigned __int128>(time_ns) * FM_SAMPLE_RATE / 1'000'000'000u);
+}
+
+// The core is an OPL3 and always honours wave select; a YM3812 plays sines
+// until register 1 enables the choice.
+uint8_t fm_wave_as_played(uint8_t value) {
+    return (fm_chip_register(FM_TEST_REGISTER) & FM_WAVE_SELECT_ENABLE) ? value : 0;
+}
+
+void fm_core_write(uint8_t reg, uint8_t value) {
+    if (reg >= FM_WAVE_FIRST && reg <= FM_WAVE_LAST) value = fm_wave_as_played(value);
+    fm_core->write(reg, value);
+    if (reg == FM_TEST_REGISTER)
+        for (int wave = FM_WAVE_FIRST; wave <= FM_WAVE_LAST; ++wave)
+            fm_core->write(wave, fm_wave_as_played(fm_chip_register(static_cast<uint8_t>(wave))));
+}
+
+uint64_t fm_speaker_next() { return fm_to_speakers ? fm_speaker_due : CLOCK_NEVER; }
+
+void fm_speaker_fire() {
+    fm_synth_render_to(clock_now());
+    fm_speaker_due = clock_now() + FM_SPEAKER_STEP_NS;
+}
+
+}  // namespace
+
+void fm_synth_open(const std::string& wav_path, bool speakers) {
+    fm_to_wav = !wav_path.empty() && fm_wav_open(wav_path);
+    fm_to_speakers = speakers && fm_audio_open();
+    fm_made = 0;
+    if (!fm_to_wav && !fm_to_speakers) return;
+    fm_core = std::make_unique<CNemuopl>(static_cast<int>(FM_SAMPLE_RATE));
+    fm_position = fm_sample_at(clock_now());
+    if (fm_to_speakers) {
+        fm_speaker_due = clock_now() + FM_SPEAKER_STEP_NS;
+        // Sources live until the next boot; each boot attaches the chip once.
+        clock_add_source(fm_speaker_next, fm_speaker_fire);
+    }
+}
+
+bool fm_synth_active() { return fm_core != nullptr; }
+
+void fm_synth_render_to(uint64_t time_ns) {
+    if (!fm_core) return;
+    static int16_t stereo[FM_RENDER_CHUNK * 2];
+    static int16_t mono[FM_RENDER_CHUNK];
+    uint64_t target = fm_sample_at(time_ns);
+    while (fm_position < target) {
+        uint32_t count = static_cast<uint32_t>(target - fm_position < FM_RENDER_CHUNK ? target - fm_position
+                                                                                   : FM_RENDER_CHUNK);
+        fm_core->update(stereo, static_cast<int>(count));
+        // The YM3812 has one output; the core gives it on both sides.
+        for (uint32_t i = 0; i < count; ++i) mono[i] = stereo[2 * i];
+        if (fm_to_wav) fm_wav_write(mono, count);
+        if (fm_to_speakers) fm_audio_play(mono, count);
+        fm_position += count;
+        fm_made += count;
+    }
+}
+
+void fm_synth_write(uint64_t time_ns, uint8_t reg, uint8_t value) {
+    fm_synth_render_to(time_ns);
+    fm_core_write(reg, value);
+}
+
+uint64_t fm_synth_samples() { return fm_made; }
+
+void fm_synth_close(uint64_t time_ns) {
+    fm_synth_render_to(time_ns);
+    if (fm_to_wav) fm_wav_close();
+    if (fm_to_speakers) fm_audio_close();
+    fm_to_wav = fm_to_speakers = false;
+    fm_speaker_due = CLOCK_NEVER;
+    fm_core.reset();
+}

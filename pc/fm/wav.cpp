@@ -1,0 +1,84 @@
+// Recording the chip's sound: a RIFF WAVE file of 16-bit PCM, one channel,
+// at the chip's own rate.  The header's two sizes are unknown until the end
+// and are filled in when the recording is finished.
+#include <bit>
+#include <cstdio>
+
+#include "../machine.h"
+#include "fm.h"
+#include "sound.h"
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little, "samples are written as the host holds them");
+
+constexpr uint32_t WAV_HEADER_SIZE = 44;
+constexpr uint32_t WAV_RIFF_SIZE_AT = 4;
+constexpr uint32_t WAV_DATA_SIZE_AT = 40;
+constexpr uint16_t WAV_FORMAT_PCM = 1;
+constexpr uint16_t WAV_CHANNELS = 1;
+constexpr uint16_t WAV_BITS = 16;
+constexpr uint16_t WAV_BLOCK_ALIGN = WAV_CHANNELS * WAV_BITS / 8;
+// A RIFF file counts its sizes in 32 bits.
+constexpr uint64_t WAV_MAX_DATA = 0xFFFFFFFFu - WAV_HEADER_SIZE;
+
+FILE* wav_file = nullptr;
+uint64_t wav_data_bytes = 0;
+
+void wav_put16(uint8_t* at, uint16_t v) {
+    at[0] = static_cast<uint8_t>(v);
+    at[1] = static_cast<uint8_t>(v >> 8);
+}
+
+void wav_put32(uint8_t* at, uint32_t v) {
+    wav_put16(at, static_cast<uint16_t>(v));
+    wav_put16(at + 2, static_cast<uint16_t>(v >> 16));
+}
+
+void wav_patch32(uint32_t offset, uint32_t value) {
+    uint8_t bytes[4];
+    wav_put32(bytes, value);
+    std::fseek(wav_file, offset, SEEK_SET);
+    std::fwrite(bytes, 1, sizeof bytes, wav_file);
+}
+
+}  // namespace
+
+bool fm_wav_open(const std::string& path) {
+    wav_file = std::fopen(path.c_str(), "wb");
+    if (!wav_file) {
+        machine_message("sound: cannot write %s", path.c_str());
+        return false;
+    }
+    uint8_t header[WAV_HEADER_SIZE] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
+                                       'f', 'm', 't', ' ', 16, 0, 0, 0};
+    wav_put16(header + 20, WAV_FORMAT_PCM);
+    wav_put16(header + 22, WAV_CHANNELS);
+    wav_put32(header + 24, FM_SAMPLE_RATE);
+    wav_put32(header + 28, FM_SAMPLE_RATE * WAV_BLOCK_ALIGN);
+    wav_put16(header + 32, WAV_BLOCK_ALIGN);
+    wav_put16(header + 34, WAV_BITS);
+    header[36] = 'd';
+    header[37] = 'a';
+    header[38] = 't';
+    header[39] = 'a';
+    std::fwrite(header, 1, sizeof header, wav_file);
+    wav_data_bytes = 0;
+    return true;
+}
+
+void fm_wav_write(const int16_t* samples, uint32_t count) {
+    uint64_t bytes = static_cast<uint64_t>(count) * WAV_BLOCK_ALIGN;
+    if (!wav_file || wav_data_bytes + bytes > WAV_MAX_DATA) return;
+    std::fwrite(samples, 1, bytes, wav_file);
+    wav_data_bytes += bytes;
+}
+
+void fm_wav_close() {
+    if (!wav_file) return;
+    wav_patch32(WAV_DATA_SIZE_AT, static_cast<uint32_t>(wav_data_bytes));
+    wav_patch32(WAV_RIFF_SIZE_AT, static_cast<uint32_t>(wav_data_bytes + WAV_HEADER_SIZE - 8));
+    bool failed = std::ferror(wav_file) != 0;
+    if (std::fclose(wav_file) != 0 || failed) machine_message("sound: the recording could not be written in full");
+    wav_file = nullptr;
+}
