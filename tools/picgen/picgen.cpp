@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "../tool_file.h"
+
 void Picture::colour(int index, double r, double g, double b) {
     auto component = [](double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 63)); };
     palette[index * 3] = component(r);
@@ -80,13 +82,6 @@ Description read_description(const char* path) {
     return d;
 }
 
-bool write_file(const char* path, const uint8_t* data, size_t size) {
-    FILE* f = std::fopen(path, "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -104,7 +99,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "picgen: no generator \"%s\"\n", argv[1]);
         return 2;
     }
-    if (!write_file(argv[3], p.pixels.data(), p.pixels.size()) || !write_file(argv[4], p.palette, 768)) {
+    if (!tool_write_file(argv[3], p.pixels.data(), p.pixels.size()) || !tool_write_file(argv[4], p.palette, 768)) {
         std::fprintf(stderr, "picgen: cannot write the picture\n");
         return 1;
     }

@@ -22,6 +22,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+
+#include "../tool_file.h"
 #include <map>
 #include <sstream>
 #include <string>
@@ -80,12 +82,6 @@ void standard_text_palette(uint8_t palette[768]) {
     }
 }
 
-bool write_file(const char* path, const uint8_t* data, size_t size) {
-    FILE* f = std::fopen(path, "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && ok;
-}
 
 }  // namespace
 
@@ -159,7 +155,7 @@ int main(int argc, char** argv) {
 
     uint8_t palette[768] = {};
     standard_text_palette(palette);
-    if (!write_file(argv[2], screen.data(), screen.size()) || !write_file(argv[3], palette, sizeof palette)) {
+    if (!tool_write_file(argv[2], screen.data(), screen.size()) || !tool_write_file(argv[3], palette, sizeof palette)) {
         std::fprintf(stderr, "textscreen: cannot write the screen\n");
         return 1;
     }
