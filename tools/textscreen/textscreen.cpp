@@ -82,7 +82,6 @@ void standard_text_palette(uint8_t palette[768]) {
     }
 }
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
