@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "frontends/bios_keys.h"
+
 namespace {
 
 struct KeyName {
@@ -27,21 +29,16 @@ const KeyName KEY_NAMES[] = {
     {"pgdn", 0, 0x51},      {"ins", 0, 0x52},      {"del", 0, 0x53},
 };
 
-// Scan codes of the US keyboard for the printable characters 0x20-0x7E.
-const uint8_t PRINTABLE_SCAN[95] = {
-    // sp    !     "     #     $     %     &     '     (     )     *     +     ,     -     .     /
-    0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,
-    // 0     1     2     3     4     5     6     7     8     9     :     ;     <     =     >     ?
-    0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x27, 0x27, 0x33, 0x0D, 0x34, 0x35,
-    // @     A     B     C     D     E     F     G     H     I     J     K     L     M     N     O
-    0x03, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
-    // P     Q     R     S     T     U     V     W     X     Y     Z     [     \     ]     ^     _
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x07, 0x0C,
-    // `     a     b     c     d     e     f     g     h     i     j     k     l     m     n     o
-    0x29, 0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18,
-    // p     q     r     s     t     u     v     w     x     y     z     {     |     }     ~
-    0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,
-};
+// The scan code of the key that types `ascii` on the US keyboard (0 when no
+// single key types it).
+uint8_t key_scan_of(uint8_t ascii) {
+    uint16_t key;
+    bool shift;
+    if (!bios_key_for_ascii(ascii, key, shift)) return 0;
+    KeyModifiers modifiers;
+    modifiers.shift = shift;
+    return static_cast<uint8_t>(bios_key_word(key, modifiers) >> 8);
+}
 
 bool parse_unsigned(const std::string& text, uint32_t& value) {
     if (text.empty() || text.size() > 9) return false;
@@ -115,7 +112,7 @@ bool config_key_by_name(const std::string& name, uint8_t& ascii, uint8_t& scan) 
     }
     if (name.size() == 1 && name[0] >= 0x20 && name[0] <= 0x7E) {
         ascii = static_cast<uint8_t>(name[0]);
-        scan = PRINTABLE_SCAN[name[0] - 0x20];
+        scan = key_scan_of(ascii);
         return true;
     }
     if (name.size() > 1 && name[0] == '#') {
@@ -127,7 +124,7 @@ bool config_key_by_name(const std::string& name, uint8_t& ascii, uint8_t& scan) 
             scan = static_cast<uint8_t>(code >> 8);
         } else {
             ascii = static_cast<uint8_t>(code);
-            scan = code >= 0x20 && code <= 0x7E ? PRINTABLE_SCAN[code - 0x20] : 0;
+            scan = key_scan_of(ascii);
         }
         return true;
     }

@@ -5,9 +5,17 @@
 
 struct Frontend {
     void (*poll)();         // pump input (keys, close); called at wait points
+    bool (*frame)();        // a frame is due on the virtual clock: show the screen;
+                            // true when the picture changed
     void (*shutdown)();     // program ended: restore the terminal, close the window
 };
 
+// Starts the configured frontend.  Window falls back to the terminal when
+// no window can be opened; headless shows nothing.  Window and terminal get
+// a frame at the card's refresh rate of virtual time (less often while the
+// picture stays the same and nobody types), and take over SIGINT,
+// SIGTERM and SIGHUP (the first asks for a break, a second one ends the
+// process at once with the terminal restored).
 void frontend_start(const MachineConfig& config);
 void frontend_poll();
 void frontend_shutdown();

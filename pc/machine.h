@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -56,6 +57,8 @@ void keyboard_check_break();
 void snapshot_init(const std::string& folder);
 void snapshot_take();               // NNN.png when a folder is configured
 bool snapshot_write_png(const std::string& path);
+// Writes a picture (rows of RGB bytes) as PNG to an open file.
+bool snapshot_write_rgb(FILE* file, uint32_t width, uint32_t height, const uint8_t* rgb);
 
 // --- devices, each in its own place ---
 void vga_attach(const MachineConfig& config);

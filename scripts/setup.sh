@@ -9,6 +9,9 @@ packages=(build-essential cmake pkg-config clang libclang-rt-14-dev
           libpng-dev libsdl2-dev libadplug-dev libgif-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev
           console-setup-linux)
+# Scripts that need more (the display checks) name it here.
+read -r -a extra <<< "${KELVOR_EXTRA_PACKAGES:-}"
+packages+=("${extra[@]}")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

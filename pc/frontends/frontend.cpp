@@ -1,22 +1,109 @@
-// Chooses the frontend.  Headless shows nothing; window and terminal pace
-// the clock to wall time.
+// Chooses the frontend, gives it its frames on the virtual clock, and makes
+// sure that every way out of the process leaves the terminal as it was.
 #include "../frontend.h"
 
-#include <csignal>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+
+#include "../clock.h"
 #include "../machine.h"
+#include "frontends.h"
 
 namespace {
 
 Frontend active{};
+bool frames_on = false;
+uint64_t frame_due = CLOCK_NEVER;
+std::chrono::steady_clock::time_point frame_last_wall;
+volatile std::sig_atomic_t stop_signals = 0;
 
-void frontend_on_interrupt_signal(int) { keyboard_break(); }
+// A picture that has not changed for a second (and no key since) is looked
+// at on every eighth frame only, so that a program waiting for a key costs
+// almost nothing; a key brings the full rate back at once.
+constexpr int FRAMES_BEFORE_IDLE = 70;
+constexpr uint64_t IDLE_FRAME_STRIDE = 8;
+int unchanged_frames = 0;
+
+constexpr int FRONTEND_STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int FRONTEND_CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+
+[[noreturn]] void frontend_die_by(int signal_number) {
+    tty_restore_from_signal();
+    std::signal(signal_number, SIG_DFL);
+    std::raise(signal_number);
+    _exit(128 + signal_number);
+}
+
+// The first stop signal is a break, acted on at the program's next call to
+// the machine; a program that makes none is ended by the second.
+void frontend_on_stop_signal(int signal_number) {
+    stop_signals = stop_signals + 1;
+    if (stop_signals == 1) keyboard_break();
+    else frontend_die_by(signal_number);
+}
+
+void frontend_on_crash_signal(int signal_number) { frontend_die_by(signal_number); }
+
+void frontend_restore_at_exit() { tty_restore(); }
+
+void frontend_catch_signals() {
+    stop_signals = 0;
+    for (int s : FRONTEND_STOP_SIGNALS) std::signal(s, frontend_on_stop_signal);
+    for (int s : FRONTEND_CRASH_SIGNALS) std::signal(s, frontend_on_crash_signal);
+    static bool at_exit_registered = false;
+    if (!at_exit_registered) at_exit_registered = std::atexit(frontend_restore_at_exit) == 0;
+}
+
+uint64_t frame_period_ns() {
+    uint32_t hz = screen_refresh_hz();
+    return 1'000'000'000ull / (hz ? hz : 70);
+}
+
+uint64_t frontend_frame_next() { return frames_on ? frame_due : CLOCK_NEVER; }
+
+// A frame is due on the virtual clock.  When a busy program has run the
+// virtual clock ahead of the wall clock, frames closer together in wall time
+// than half a period are skipped: nobody could see them.
+void frontend_frame_fire() {
+    uint64_t period = frame_period_ns();
+    uint64_t step = unchanged_frames >= FRAMES_BEFORE_IDLE ? period * IDLE_FRAME_STRIDE : period;
+    uint64_t now = clock_now();
+    frame_due += step;
+    if (frame_due <= now) frame_due += ((now - frame_due) / step + 1) * step;
+    auto wall = std::chrono::steady_clock::now();
+    if (!active.frame || wall - frame_last_wall < std::chrono::nanoseconds(period / 2)) return;
+    frame_last_wall = wall;
+    unchanged_frames = active.frame() ? 0 : unchanged_frames + 1;
+}
 
 }  // namespace
 
 void frontend_start(const MachineConfig& config) {
     active = Frontend{};
-    if (config.display != Display::headless) std::signal(SIGINT, frontend_on_interrupt_signal);
+    frames_on = false;
+    if (config.display == Display::headless) return;
+    frontend_catch_signals();
+    bool started = config.display == Display::window && window_start(config, active);
+    if (!started && (config.display == Display::terminal || isatty(STDOUT_FILENO))) {
+        started = terminal_start(config, active);
+        if (started && config.display == Display::window)
+            machine_message("no window could be opened; the screen is drawn in the terminal");
+    }
+    if (!started) machine_message("no window and no terminal to show the screen on");
+    unchanged_frames = 0;
+    frame_due = clock_now() + frame_period_ns();
+    frame_last_wall = std::chrono::steady_clock::now();
+    frames_on = true;
+    clock_add_source(frontend_frame_next, frontend_frame_fire);
+}
+
+void frontend_wake() {
+    unchanged_frames = 0;
+    uint64_t soon = clock_now() + frame_period_ns();
+    if (frames_on && frame_due > soon) frame_due = soon;
 }
 
 void frontend_poll() {
@@ -24,6 +111,8 @@ void frontend_poll() {
 }
 
 void frontend_shutdown() {
+    frames_on = false;
     if (active.shutdown) active.shutdown();
     active = Frontend{};
+    tty_restore();
 }

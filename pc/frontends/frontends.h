@@ -1,0 +1,114 @@
+// Inside the frontends: what the window and the terminal share, and the
+// pieces that tests look at without a display.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "../frontend.h"
+#include "../screen.h"
+#include "bios_keys.h"
+
+// What a key press asks for: a word for the BIOS buffer, or something the
+// frontend keeps for itself.
+enum class KeyAction { none, bios, break_request, screenshot, fullscreen, mute };
+
+struct KeyEvent {
+    KeyAction action = KeyAction::none;
+    uint16_t word = 0;   // the BIOS word, for KeyAction::bios
+};
+
+// The keys the frontend keeps, then the BIOS table.  Shared by the window
+// and the terminal so the two keep the same keys.
+KeyEvent frontend_key(uint16_t key, const KeyModifiers& modifiers);
+// Carries out a key event that needs no frontend of its own: BIOS words go
+// into the buffer, a break is requested, a screenshot is taken, the sound
+// muted.  Returns false for the ones left to the caller (fullscreen).
+bool frontend_key_act(const KeyEvent& event);
+
+// Someone typed: look at the picture at the full frame rate again.
+void frontend_wake();
+
+// --- window keys (window_keys.cpp) ---
+// The key an SDL scancode stands for (0 for none).
+uint16_t window_key_from_scancode(int sdl_scancode);
+KeyModifiers window_modifiers(unsigned sdl_modifiers);
+KeyEvent window_key_event(int sdl_scancode, unsigned sdl_modifiers);
+
+// --- terminal keys (terminal_keys.cpp) ---
+// Turns bytes read from a terminal in raw mode into key events: characters
+// by the US keyboard, control characters as Ctrl+letter, ESC+key as Alt+key,
+// the escape sequences of xterm-style terminals and the Linux console for
+// the cursor, editing and function keys with their modifiers.  Returns the
+// bytes used; a sequence cut off at the end is left for the next read
+// unless `complete` (no more bytes came in time: a lone ESC is Esc).
+size_t terminal_keys_parse(const uint8_t* bytes, size_t count, bool complete, std::vector<KeyEvent>& events);
+
+// --- picture geometry and scaling (scale.cpp) ---
+struct ScreenRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+// The largest 4:3 rectangle in an area of `width` by `height` squares,
+// centred.
+ScreenRect frontend_fit_4_3(int width, int height);
+// The size of an aspect-correct picture of a mode: 4:3, never fewer pixels
+// across or down than the mode has, at least 640x480.
+void frontend_aspect_size(uint32_t width, uint32_t height, uint32_t& out_width, uint32_t& out_height);
+// The whole factor by which the sharp scalers enlarge `in` pixels before
+// filtering them to `out`: the smallest that reaches `out`.
+uint32_t frontend_whole_factor(uint32_t in, uint32_t out);
+// Scales `image` to `out_width` by `out_height` the way the window does:
+// whole-pixel enlargement, then linear filtering for the rest, so pixels
+// stay sharp and even.
+void frontend_scale_sharp(const ScreenImage& image, uint32_t out_width, uint32_t out_height, std::vector<uint8_t>& out);
+// Averages each `out_width` by `out_height` cell's share of `image` (for
+// reducing a picture to the terminal's few cells).
+void frontend_scale_average(const ScreenImage& image, uint32_t out_width, uint32_t out_height, std::vector<uint8_t>& out);
+
+// --- screenshots (screenshot.cpp) ---
+// Saves the screen as an aspect-correct PNG named after the program in the
+// current folder (PROGRAM-001.png, the first number not in use) and prints
+// the name on standard error.
+void frontend_screenshot();
+// The name part of the running program's path, for titles and file names.
+std::string frontend_program_name();
+
+// --- terminal drawing (terminal_draw.cpp) ---
+// What the terminal shows: cells of two pixels each (upper and lower half),
+// remembered so that a new frame sends only the cells that changed.
+struct TerminalCanvas {
+    int cols = 0;
+    int rows = 0;
+    ScreenRect area;                 // the picture, in cells
+    std::vector<uint32_t> pixels;    // 0xRRGGBB, two per cell: upper, lower
+    bool valid = false;              // false: the whole screen is drawn anew
+};
+// The text that brings the terminal from the canvas's last frame to
+// `image` drawn in a terminal of `cols` by `rows`; updates the canvas.
+std::string terminal_draw(TerminalCanvas& canvas, const ScreenImage& image, int cols, int rows);
+
+// --- the terminal as a device (tty.cpp) ---
+// Opens the controlling terminal for input: no line editing, no echo,
+// Ctrl+C still a signal.  False when there is no terminal in the
+// foreground.
+bool tty_open_input();
+// Reads what has been typed, without waiting.
+void tty_read_keys(std::vector<KeyEvent>& events);
+// Switches to the alternate screen for drawing (stdout and stderr go to a
+// holding file meanwhile, shown when the screen is left).
+bool tty_enter_screen();
+bool tty_screen_active();
+void tty_write(const std::string& text);
+// The terminal's size in cells.
+bool tty_size(int& cols, int& rows);
+// Leaves the alternate screen, shows what was held, puts the terminal back
+// as it was.  Safe to call more than once.
+void tty_restore();
+// The same, with only what a signal handler may do.
+void tty_restore_from_signal();
+
+// --- the two frontends ---
+bool window_start(const MachineConfig& config, Frontend& frontend);
+bool terminal_start(const MachineConfig& config, Frontend& frontend);

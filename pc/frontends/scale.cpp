@@ -1,0 +1,121 @@
+// The picture at 4:3, as a monitor shows every mode: the geometry, and the
+// two scalers (sharp enlargement for screenshots, averaging reduction for
+// the terminal's cells).
+#include <algorithm>
+
+#include "frontends.h"
+
+namespace {
+
+// One axis of the sharp scaler: for each output position the two source
+// pixels it lies between and the weight (0-256) of the second.
+struct AxisTaps {
+    std::vector<uint32_t> first, second;
+    std::vector<uint32_t> weight;
+};
+
+// Whole-pixel enlargement by k = ceil(out/in), then linear filtering down
+// to `out`: each output position is sampled in the enlarged picture, whose
+// pixel i is source pixel i / k.  At most one output pixel straddles an edge
+// between two source pixels, and none when `out` is a multiple of `in`.
+AxisTaps sharp_axis(uint32_t in, uint32_t out) {
+    AxisTaps taps;
+    uint32_t k = frontend_whole_factor(in, out);
+    uint64_t enlarged = static_cast<uint64_t>(in) * k;
+    taps.first.resize(out);
+    taps.second.resize(out);
+    taps.weight.resize(out);
+    for (uint32_t x = 0; x < out; ++x) {
+        // Centre of output pixel x in enlarged pixels, in 1/256ths, less half a pixel.
+        int64_t s = static_cast<int64_t>((2 * x + 1) * enlarged * 128 / out) - 128;
+        if (s < 0) s = 0;
+        uint64_t i0 = static_cast<uint64_t>(s) >> 8;
+        uint64_t i1 = std::min<uint64_t>(i0 + 1, enlarged - 1);
+        taps.first[x] = static_cast<uint32_t>(i0 / k);
+        taps.second[x] = static_cast<uint32_t>(i1 / k);
+        taps.weight[x] = static_cast<uint32_t>(s & 0xFF);
+    }
+    return taps;
+}
+
+}  // namespace
+
+uint32_t frontend_whole_factor(uint32_t in, uint32_t out) {
+    return in == 0 || out <= in ? 1 : (out + in - 1) / in;
+}
+
+ScreenRect frontend_fit_4_3(int width, int height) {
+    ScreenRect r;
+    if (width <= 0 || height <= 0) return r;
+    if (static_cast<int64_t>(width) * 3 >= static_cast<int64_t>(height) * 4) {
+        r.h = height;
+        r.w = static_cast<int>(static_cast<int64_t>(height) * 4 / 3);
+    } else {
+        r.w = width;
+        r.h = static_cast<int>(static_cast<int64_t>(width) * 3 / 4);
+    }
+    r.x = (width - r.w) / 2;
+    r.y = (height - r.h) / 2;
+    return r;
+}
+
+void frontend_aspect_size(uint32_t width, uint32_t height, uint32_t& out_width, uint32_t& out_height) {
+    uint32_t h = std::max(height, (width * 3 + 3) / 4);
+    while (h < 480) h *= 2;
+    out_height = h;
+    out_width = (h * 4 + 1) / 3;
+    if (out_width < width) out_width = width;
+}
+
+void frontend_scale_sharp(const ScreenImage& image, uint32_t out_width, uint32_t out_height, std::vector<uint8_t>& out) {
+    out.assign(static_cast<size_t>(out_width) * out_height * 3, 0);
+    if (image.width == 0 || image.height == 0) return;
+    AxisTaps xs = sharp_axis(image.width, out_width);
+    AxisTaps ys = sharp_axis(image.height, out_height);
+    const uint8_t* src = image.rgb.data();
+    size_t stride = static_cast<size_t>(image.width) * 3;
+    uint8_t* dst = out.data();
+    for (uint32_t y = 0; y < out_height; ++y) {
+        const uint8_t* row0 = src + ys.first[y] * stride;
+        const uint8_t* row1 = src + ys.second[y] * stride;
+        uint32_t wy = ys.weight[y];
+        for (uint32_t x = 0; x < out_width; ++x) {
+            size_t a = xs.first[x] * 3, b = xs.second[x] * 3;
+            uint32_t wx = xs.weight[x];
+            for (int c = 0; c < 3; ++c) {
+                uint32_t top = row0[a + c] * (256 - wx) + row0[b + c] * wx;
+                uint32_t bottom = row1[a + c] * (256 - wx) + row1[b + c] * wx;
+                *dst++ = static_cast<uint8_t>((top * (256 - wy) + bottom * wy + (1u << 15)) >> 16);
+            }
+        }
+    }
+}
+
+void frontend_scale_average(const ScreenImage& image, uint32_t out_width, uint32_t out_height, std::vector<uint8_t>& out) {
+    out.assign(static_cast<size_t>(out_width) * out_height * 3, 0);
+    if (image.width == 0 || image.height == 0) return;
+    auto span = [](uint32_t i, uint32_t in, uint32_t outn, uint32_t& first, uint32_t& end) {
+        first = static_cast<uint32_t>(static_cast<uint64_t>(i) * in / outn);
+        end = std::max(first + 1, static_cast<uint32_t>(static_cast<uint64_t>(i + 1) * in / outn));
+    };
+    uint8_t* dst = out.data();
+    for (uint32_t y = 0; y < out_height; ++y) {
+        uint32_t y0, y1;
+        span(y, image.height, out_height, y0, y1);
+        for (uint32_t x = 0; x < out_width; ++x) {
+            uint32_t x0, x1;
+            span(x, image.width, out_width, x0, x1);
+            uint64_t sum[3] = {0, 0, 0};
+            for (uint32_t sy = y0; sy < y1; ++sy) {
+                const uint8_t* p = &image.rgb[(static_cast<size_t>(sy) * image.width + x0) * 3];
+                for (uint32_t sx = x0; sx < x1; ++sx, p += 3) {
+                    sum[0] += p[0];
+                    sum[1] += p[1];
+                    sum[2] += p[2];
+                }
+            }
+            uint64_t n = static_cast<uint64_t>(y1 - y0) * (x1 - x0);
+            for (int c = 0; c < 3; ++c) *dst++ = static_cast<uint8_t>((sum[c] + n / 2) / n);
+        }
+    }
+}

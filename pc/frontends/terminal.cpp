@@ -1,0 +1,72 @@
+// The terminal frontend: the screen drawn with half blocks on the terminal's
+// alternate screen from the program's first mode change on, keys from the
+// terminal.  A program that never changes the mode keeps the normal screen,
+// where its output is.
+#include <chrono>
+
+#include "../machine.h"
+#include "frontends.h"
+
+namespace {
+
+// A terminal takes a while to draw a full frame; more than this many a
+// second would only queue up.
+constexpr auto TERMINAL_FRAME_INTERVAL = std::chrono::milliseconds(40);
+
+struct TerminalState {
+    uint32_t start_serial = 0;
+    bool drawing = false;
+    TerminalCanvas canvas;
+    ScreenImage image;
+    std::chrono::steady_clock::time_point last_draw;
+};
+
+TerminalState terminal;
+
+bool terminal_frame() {
+    if (!terminal.drawing) {
+        if (screen_mode_serial() == terminal.start_serial || !tty_enter_screen()) return false;
+        terminal.drawing = true;
+        terminal.canvas.valid = false;
+    }
+    auto now = std::chrono::steady_clock::now();
+    if (terminal.canvas.valid && now - terminal.last_draw < TERMINAL_FRAME_INTERVAL) return false;
+    int cols, rows;
+    if (!tty_size(cols, rows) || !screen_render(terminal.image)) return false;
+    terminal.last_draw = now;
+    std::string text = terminal_draw(terminal.canvas, terminal.image, cols, rows);
+    if (text.empty()) return false;
+    tty_write(text);
+    return true;
+}
+
+void terminal_poll() {
+    std::vector<KeyEvent> events;
+    tty_read_keys(events);
+    for (KeyEvent& event : events) {
+        // No full screen to switch to here: Alt+Enter is the program's.
+        if (event.action == KeyAction::fullscreen) {
+            KeyModifiers alt;
+            alt.alt = true;
+            event = {KeyAction::bios, bios_key_word(KEY_ENTER, alt)};
+        }
+        frontend_key_act(event);
+    }
+}
+
+void terminal_shutdown() {
+    tty_restore();
+    terminal = TerminalState{};
+}
+
+}  // namespace
+
+bool terminal_start(const MachineConfig&, Frontend& frontend) {
+    if (!tty_open_input()) return false;
+    terminal = TerminalState{};
+    terminal.start_serial = screen_mode_serial();
+    frontend.poll = terminal_poll;
+    frontend.frame = terminal_frame;
+    frontend.shutdown = terminal_shutdown;
+    return true;
+}

@@ -1,0 +1,183 @@
+// The controlling terminal: raw key input, the alternate screen to draw on,
+// and putting everything back on every way out.
+//
+// While the picture is on the alternate screen, whatever the program (or
+// the stand-in) writes to a standard stream that is this terminal would
+// scribble over the picture and vanish with the alternate screen.  So
+// those streams go to a holding file meanwhile, and what was held is
+// written to the terminal, in order, once the normal screen is back.
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "frontends.h"
+
+namespace {
+
+int tty_fd = -1;
+bool tty_raw = false;
+struct termios tty_saved;
+bool screen_on = false;
+int held_fd = -1;
+int saved_stream_fd[3] = {-1, -1, -1};   // the original stdout and stderr, by number
+volatile std::sig_atomic_t tty_restoring = 0;
+
+// Bytes of a key sequence that has not finished yet, and when the last came.
+uint8_t pending[64];
+size_t pending_count = 0;
+std::chrono::steady_clock::time_point pending_since;
+// A lone ESC is the Esc key once this long has passed without more bytes.
+constexpr auto TTY_ESC_WAIT = std::chrono::milliseconds(50);
+
+constexpr char LEAVE_SCREEN[] = "\x1B[0m\x1B[?25h\x1B[?1049l";
+
+void write_all(int fd, const char* data, size_t count) {
+    while (count > 0) {
+        ssize_t n = write(fd, data, count);
+        if (n <= 0) return;
+        data += n;
+        count -= static_cast<size_t>(n);
+    }
+}
+
+bool tty_foreground(int fd) { return tcgetpgrp(fd) == getpgrp(); }
+
+// Puts the streams back and writes out what was held; only calls that a
+// signal handler may make.
+void release_streams() {
+    int shown_on = -1;
+    for (int fd = 1; fd <= 2; ++fd) {
+        if (saved_stream_fd[fd] < 0) continue;
+        dup2(saved_stream_fd[fd], fd);
+        close(saved_stream_fd[fd]);
+        saved_stream_fd[fd] = -1;
+        if (shown_on < 0) shown_on = fd;
+    }
+    if (held_fd < 0) return;
+    if (shown_on > 0 && lseek(held_fd, 0, SEEK_SET) == 0) {
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(held_fd, buffer, sizeof buffer)) > 0) write_all(shown_on, buffer, static_cast<size_t>(n));
+    }
+    close(held_fd);
+    held_fd = -1;
+}
+
+// Sends stdout and stderr, where they are this terminal, to a holding file.
+void hold_streams() {
+    char name[] = "/tmp/dospc-held-XXXXXX";
+    held_fd = mkstemp(name);
+    if (held_fd < 0) return;
+    unlink(name);
+    for (int fd = 1; fd <= 2; ++fd) {
+        if (!isatty(fd)) continue;
+        saved_stream_fd[fd] = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+        if (saved_stream_fd[fd] >= 0) dup2(held_fd, fd);
+    }
+}
+
+void restore(bool from_signal) {
+    if (tty_restoring) return;
+    tty_restoring = 1;
+    if (screen_on) {
+        if (!from_signal) {
+            std::fflush(stdout);
+            std::fflush(stderr);
+        }
+        write_all(tty_fd, LEAVE_SCREEN, sizeof LEAVE_SCREEN - 1);
+        screen_on = false;
+        release_streams();
+    }
+    if (tty_raw) {
+        tcsetattr(tty_fd, TCSADRAIN, &tty_saved);
+        tty_raw = false;
+    }
+    if (tty_fd >= 0 && !from_signal) {
+        close(tty_fd);
+        tty_fd = -1;
+    }
+    pending_count = 0;
+    tty_restoring = 0;
+}
+
+}  // namespace
+
+bool tty_open_input() {
+    if (tty_fd < 0) tty_fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (tty_fd < 0) return false;
+    // A program in the background may not change the terminal (it would be
+    // stopped), nor read from it.
+    if (!tty_foreground(tty_fd) || tcgetattr(tty_fd, &tty_saved) != 0) {
+        close(tty_fd);
+        tty_fd = -1;
+        return false;
+    }
+    struct termios raw = tty_saved;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+    raw.c_cc[VMIN] = 0;
+    raw.c_cc[VTIME] = 0;
+    // Ctrl+C stays a signal (a break, even while the program is busy);
+    // Ctrl+Z and Ctrl+\ are keys like any other.
+    raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+    raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+    if (tcsetattr(tty_fd, TCSANOW, &raw) != 0) {
+        close(tty_fd);
+        tty_fd = -1;
+        return false;
+    }
+    tty_raw = true;
+    pending_count = 0;
+    return true;
+}
+
+void tty_read_keys(std::vector<KeyEvent>& events) {
+    if (!tty_raw) return;
+    auto now = std::chrono::steady_clock::now();
+    ssize_t n = read(tty_fd, pending + pending_count, sizeof pending - pending_count);
+    if (n > 0) {
+        pending_count += static_cast<size_t>(n);
+        pending_since = now;
+    }
+    if (pending_count == 0) return;
+    bool complete = pending_count == sizeof pending || now - pending_since >= TTY_ESC_WAIT;
+    size_t used = terminal_keys_parse(pending, pending_count, complete, events);
+    for (size_t i = used; i < pending_count; ++i) pending[i - used] = pending[i];
+    pending_count -= used;
+}
+
+bool tty_enter_screen() {
+    if (screen_on) return true;
+    if (tty_fd < 0) return false;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    hold_streams();
+    static const char ENTER_SCREEN[] = "\x1B[?1049h\x1B[?25l\x1B[0m\x1B[2J";
+    write_all(tty_fd, ENTER_SCREEN, sizeof ENTER_SCREEN - 1);
+    screen_on = true;
+    return true;
+}
+
+bool tty_screen_active() { return screen_on; }
+
+void tty_write(const std::string& text) {
+    if (tty_fd >= 0) write_all(tty_fd, text.data(), text.size());
+}
+
+bool tty_size(int& cols, int& rows) {
+    struct winsize size{};
+    if (tty_fd < 0 || ioctl(tty_fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
+    cols = size.ws_col;
+    rows = size.ws_row;
+    return true;
+}
+
+void tty_restore() { restore(false); }
+
+void tty_restore_from_signal() { restore(true); }

@@ -1,0 +1,77 @@
+// SDL's keys as the PC keyboard's: SDL names a key by its place on the
+// keyboard (a scancode), which is what a PC keyboard sends too, so the
+// BIOS's US table gives the character, as on a PC without a keyboard
+// driver for another layout.
+#include <SDL.h>
+
+#include "frontends.h"
+
+namespace {
+
+struct ScancodeKey {
+    SDL_Scancode scancode;
+    uint16_t key;
+};
+
+// clang-format off
+const ScancodeKey SCANCODE_KEYS[] = {
+    {SDL_SCANCODE_ESCAPE, KEY_ESC},
+    {SDL_SCANCODE_1, 0x02}, {SDL_SCANCODE_2, 0x03}, {SDL_SCANCODE_3, 0x04}, {SDL_SCANCODE_4, 0x05},
+    {SDL_SCANCODE_5, 0x06}, {SDL_SCANCODE_6, 0x07}, {SDL_SCANCODE_7, 0x08}, {SDL_SCANCODE_8, 0x09},
+    {SDL_SCANCODE_9, 0x0A}, {SDL_SCANCODE_0, 0x0B}, {SDL_SCANCODE_MINUS, 0x0C}, {SDL_SCANCODE_EQUALS, 0x0D},
+    {SDL_SCANCODE_BACKSPACE, KEY_BACKSPACE}, {SDL_SCANCODE_TAB, KEY_TAB},
+    {SDL_SCANCODE_Q, 0x10}, {SDL_SCANCODE_W, 0x11}, {SDL_SCANCODE_E, 0x12}, {SDL_SCANCODE_R, 0x13},
+    {SDL_SCANCODE_T, 0x14}, {SDL_SCANCODE_Y, 0x15}, {SDL_SCANCODE_U, 0x16}, {SDL_SCANCODE_I, 0x17},
+    {SDL_SCANCODE_O, 0x18}, {SDL_SCANCODE_P, 0x19}, {SDL_SCANCODE_LEFTBRACKET, 0x1A},
+    {SDL_SCANCODE_RIGHTBRACKET, 0x1B}, {SDL_SCANCODE_RETURN, KEY_ENTER}, {SDL_SCANCODE_LCTRL, KEY_CTRL},
+    {SDL_SCANCODE_A, 0x1E}, {SDL_SCANCODE_S, 0x1F}, {SDL_SCANCODE_D, 0x20}, {SDL_SCANCODE_F, 0x21},
+    {SDL_SCANCODE_G, 0x22}, {SDL_SCANCODE_H, 0x23}, {SDL_SCANCODE_J, 0x24}, {SDL_SCANCODE_K, 0x25},
+    {SDL_SCANCODE_L, 0x26}, {SDL_SCANCODE_SEMICOLON, 0x27}, {SDL_SCANCODE_APOSTROPHE, 0x28},
+    {SDL_SCANCODE_GRAVE, 0x29}, {SDL_SCANCODE_LSHIFT, KEY_LEFT_SHIFT}, {SDL_SCANCODE_BACKSLASH, 0x2B},
+    {SDL_SCANCODE_NONUSHASH, 0x2B},
+    {SDL_SCANCODE_Z, 0x2C}, {SDL_SCANCODE_X, 0x2D}, {SDL_SCANCODE_C, 0x2E}, {SDL_SCANCODE_V, 0x2F},
+    {SDL_SCANCODE_B, 0x30}, {SDL_SCANCODE_N, 0x31}, {SDL_SCANCODE_M, 0x32}, {SDL_SCANCODE_COMMA, 0x33},
+    {SDL_SCANCODE_PERIOD, 0x34}, {SDL_SCANCODE_SLASH, 0x35}, {SDL_SCANCODE_RSHIFT, KEY_RIGHT_SHIFT},
+    {SDL_SCANCODE_KP_MULTIPLY, KEY_PAD_STAR}, {SDL_SCANCODE_LALT, KEY_ALT}, {SDL_SCANCODE_SPACE, KEY_SPACE},
+    {SDL_SCANCODE_CAPSLOCK, KEY_CAPS_LOCK},
+    {SDL_SCANCODE_F1, 0x3B}, {SDL_SCANCODE_F2, 0x3C}, {SDL_SCANCODE_F3, 0x3D}, {SDL_SCANCODE_F4, 0x3E},
+    {SDL_SCANCODE_F5, 0x3F}, {SDL_SCANCODE_F6, 0x40}, {SDL_SCANCODE_F7, 0x41}, {SDL_SCANCODE_F8, 0x42},
+    {SDL_SCANCODE_F9, 0x43}, {SDL_SCANCODE_F10, 0x44}, {SDL_SCANCODE_F11, KEY_F11}, {SDL_SCANCODE_F12, KEY_F12},
+    {SDL_SCANCODE_NUMLOCKCLEAR, KEY_NUM_LOCK}, {SDL_SCANCODE_SCROLLLOCK, KEY_SCROLL_LOCK},
+    {SDL_SCANCODE_KP_7, KEY_PAD_7}, {SDL_SCANCODE_KP_8, KEY_PAD_8}, {SDL_SCANCODE_KP_9, KEY_PAD_9},
+    {SDL_SCANCODE_KP_MINUS, KEY_PAD_MINUS}, {SDL_SCANCODE_KP_4, KEY_PAD_4}, {SDL_SCANCODE_KP_5, KEY_PAD_5},
+    {SDL_SCANCODE_KP_6, KEY_PAD_6}, {SDL_SCANCODE_KP_PLUS, KEY_PAD_PLUS}, {SDL_SCANCODE_KP_1, KEY_PAD_1},
+    {SDL_SCANCODE_KP_2, KEY_PAD_2}, {SDL_SCANCODE_KP_3, KEY_PAD_3}, {SDL_SCANCODE_KP_0, KEY_PAD_0},
+    {SDL_SCANCODE_KP_PERIOD, KEY_PAD_DOT}, {SDL_SCANCODE_NONUSBACKSLASH, KEY_EXTRA_BACKSLASH},
+    {SDL_SCANCODE_KP_ENTER, KEY_PAD_ENTER}, {SDL_SCANCODE_RCTRL, KEY_GREY | KEY_CTRL},
+    {SDL_SCANCODE_KP_DIVIDE, KEY_PAD_SLASH}, {SDL_SCANCODE_PRINTSCREEN, KEY_PRINT_SCREEN},
+    {SDL_SCANCODE_RALT, KEY_GREY | KEY_ALT},
+    {SDL_SCANCODE_HOME, KEY_HOME}, {SDL_SCANCODE_UP, KEY_UP}, {SDL_SCANCODE_PAGEUP, KEY_PAGE_UP},
+    {SDL_SCANCODE_LEFT, KEY_LEFT}, {SDL_SCANCODE_RIGHT, KEY_RIGHT}, {SDL_SCANCODE_END, KEY_END},
+    {SDL_SCANCODE_DOWN, KEY_DOWN}, {SDL_SCANCODE_PAGEDOWN, KEY_PAGE_DOWN},
+    {SDL_SCANCODE_INSERT, KEY_INSERT}, {SDL_SCANCODE_DELETE, KEY_DELETE}, {SDL_SCANCODE_PAUSE, KEY_PAUSE},
+};
+// clang-format on
+
+}  // namespace
+
+uint16_t window_key_from_scancode(int sdl_scancode) {
+    for (const ScancodeKey& k : SCANCODE_KEYS)
+        if (k.scancode == sdl_scancode) return k.key;
+    return 0;
+}
+
+KeyModifiers window_modifiers(unsigned sdl_modifiers) {
+    KeyModifiers m;
+    m.shift = sdl_modifiers & KMOD_SHIFT;
+    m.ctrl = sdl_modifiers & KMOD_CTRL;
+    m.alt = sdl_modifiers & KMOD_ALT;
+    m.caps_lock = sdl_modifiers & KMOD_CAPS;
+    m.num_lock = sdl_modifiers & KMOD_NUM;
+    return m;
+}
+
+KeyEvent window_key_event(int sdl_scancode, unsigned sdl_modifiers) {
+    uint16_t key = window_key_from_scancode(sdl_scancode);
+    return key ? frontend_key(key, window_modifiers(sdl_modifiers)) : KeyEvent{};
+}

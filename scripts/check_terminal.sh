@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# Checks the terminal frontend in tmux (a private tmux server of its own):
+#   - the program draws its screen with half blocks in 24-bit colour on the
+#     alternate screen, in the colours of the headless snapshot, at 4:3,
+#     and draws it again to fit when the terminal changes size;
+#   - a key sent with send-keys ends it with 0, its output shows on the
+#     normal screen afterwards, and the terminal is back in its normal mode
+#     (line input and echo on);
+#   - Ctrl+C, and SIGTERM, end it the way a break does (130), terminal
+#     restored; so does a crash (SIGSEGV, 139).
+# Usage: scripts/check_terminal.sh [PROGRAM [ARGS...]]
+# Without a program it runs build/tests/frontends/frontend_picture (bars of
+# known colours in mode 13h; any key but space ends it).  KELVOR_BUILD names
+# another build folder than build/.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+build=${KELVOR_BUILD:-build}
+KELVOR_EXTRA_PACKAGES="tmux imagemagick" scripts/setup.sh >/dev/null || exit 1
+cmake --build "$build" -j2 --target frontend_picture >/dev/null || exit 1
+
+default_program=0
+if (($# == 0)); then
+  set -- "$PWD/$build/tests/frontends/frontend_picture"
+  default_program=1
+fi
+program=("$(realpath "$1")" "${@:2}")
+work=$(mktemp -d)
+socket="kelvor-check-$$"
+failures=0
+cleanup() {
+  tmux -L "$socket" kill-server 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+check() {  # check DESCRIPTION CONDITION...
+  local what=$1; shift
+  if "$@"; then echo "ok:   $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
+}
+t() { tmux -L "$socket" "$@"; }
+
+# The headless snapshot, and the colours that cover at least 5% of it.
+mkdir "$work/ref"
+(cd "$work" && DOSPC_DISPLAY=headless DOSPC_KEYS=500ms:shot DOSPC_SNAPSHOTS="$work/ref" "${program[@]}" >/dev/null 2>&1)
+[ -f "$work/ref/001.png" ] || { echo "FAIL: no headless snapshot"; exit 1; }
+size=$(identify -format '%w*%h' "$work/ref/001.png")
+main_colours=$(convert "$work/ref/001.png" -format %c histogram:info: |
+  sed -n 's/^ *\([0-9]*\): *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2;\3;\4/p' |
+  while read -r count rgb; do ((count * 20 >= size)) && echo "$rgb"; done)
+
+# start RUN: the program in a fresh 100x40 terminal; records its status and
+# the terminal's settings when it has ended.
+start() {
+  t kill-server 2>/dev/null
+  local command
+  command="cd $(printf %q "$work") && DOSPC_DISPLAY=terminal DOSPC_SOUND=off $(printf '%q ' "${program[@]}");"
+  command+=" echo \$? > $1.status; stty -a > $1.stty; sleep 600"
+  rm -f "$work/$1.status"
+  t new-session -d -x 100 -y 40 "$command"
+  sleep 1.5
+}
+ended() {  # ended RUN: waits for the program's end
+  for _ in $(seq 50); do [ -s "$work/$1.status" ] && return 0; sleep 0.1; done
+  return 1
+}
+terminal_normal() {  # line input and echo on, the normal screen shown
+  grep -qw icanon "$work/$1.stty" && grep -qw echo "$work/$1.stty" && grep -qw isig "$work/$1.stty" &&
+    [ "$(t display -p '#{alternate_on}')" = 0 ]
+}
+half_blocks_in_a_row() { grep -o '▀' <<<"$1" | wc -l; }
+
+# 1. Drawing.
+start draw
+t capture-pane -e -p > "$work/capture"
+cells=$(grep -o '▀' "$work/capture" | wc -l)
+widest=$(while IFS= read -r line; do half_blocks_in_a_row "$line"; done < "$work/capture" | sort -n | tail -1)
+rows=$(grep -c '▀' "$work/capture")
+echo "      $cells half-block cells, $widest across, $rows down"
+check "the alternate screen is on while the picture is shown" test "$(t display -p '#{alternate_on}')" = 1
+check "the picture is drawn in half blocks, 4:3 in 100x40 (100x37 cells)" test "$widest" -eq 100 -a "$rows" -eq 37
+for rgb in $main_colours; do
+  check "the snapshot's colour $rgb is in the cells" grep -q "[34]8;2;$rgb" "$work/capture"
+done
+t resize-window -x 60 -y 20; sleep 1
+t capture-pane -e -p > "$work/capture_small"
+widest=$(while IFS= read -r line; do half_blocks_in_a_row "$line"; done < "$work/capture_small" | sort -n | tail -1)
+rows=$(grep -c '▀' "$work/capture_small")
+check "resized to 60x20, the picture is drawn again at 53x20 (got ${widest}x$rows)" test "$widest" -eq 53 -a "$rows" -eq 20
+t send-keys Escape
+ended draw
+check "a key sent with send-keys ends the program with 0" test "$(cat "$work/draw.status" 2>/dev/null)" = 0
+check "the terminal is back in its normal mode" terminal_normal draw
+t capture-pane -p > "$work/after"
+((default_program)) && check "what the program printed meanwhile shows afterwards (key 1B)" grep -qx "key 1B" "$work/after"
+
+# 2. Ctrl+C is a break.
+start ctrl_c
+t send-keys C-c
+ended ctrl_c
+check "Ctrl+C ends the program with 130" test "$(cat "$work/ctrl_c.status" 2>/dev/null)" = 130
+check "... terminal restored" terminal_normal ctrl_c
+t capture-pane -p > "$work/after"
+((default_program)) && check "... after its break handler restored text mode" grep -qx "break: text mode 03h" "$work/after"
+
+# 3. SIGTERM is a break too; a crash still restores the terminal.
+for run in sigterm:TERM:130 crash:SEGV:139; do
+  IFS=: read -r name signal expected <<<"$run"
+  start "$name"
+  shell=$(t display -p '#{pane_pid}')
+  pid=$(pgrep -P "$shell" | head -1)
+  kill -s "$signal" "$pid"
+  ended "$name"
+  check "SIG$signal ends the program with $expected" test "$(cat "$work/$name.status" 2>/dev/null)" = "$expected"
+  check "... terminal restored" terminal_normal "$name"
+done
+
+((failures == 0)) && echo "terminal checks passed" || echo "$failures terminal checks failed"
+exit $((failures > 0))

@@ -1,0 +1,148 @@
+// The picture at 4:3: geometry, the sharp scaler of the window and the
+// screenshots, and the terminal's half-block cells.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "pc/frontends/frontends.h"
+
+namespace {
+
+// A picture of `width` by `height` whose pixel colours come from `colour(x, y)`.
+template <typename F>
+ScreenImage picture(uint32_t width, uint32_t height, F colour) {
+    ScreenImage image;
+    image.width = width;
+    image.height = height;
+    image.rgb.resize(static_cast<size_t>(width) * height * 3);
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+            uint32_t c = colour(x, y);
+            uint8_t* p = &image.rgb[(static_cast<size_t>(y) * width + x) * 3];
+            p[0] = static_cast<uint8_t>(c >> 16);
+            p[1] = static_cast<uint8_t>(c >> 8);
+            p[2] = static_cast<uint8_t>(c);
+        }
+    return image;
+}
+
+uint32_t pixel(const std::vector<uint8_t>& rgb, uint32_t width, uint32_t x, uint32_t y) {
+    const uint8_t* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
+    return static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2];
+}
+
+TEST(Picture, FitsTheLargest43AreaCentred) {
+    struct Case {
+        int w, h;
+        ScreenRect fit;
+    } cases[] = {
+        {640, 480, {0, 0, 640, 480}},
+        {1000, 480, {180, 0, 640, 480}},   // wide window: bars left and right
+        {640, 700, {0, 110, 640, 480}},    // tall window: bars above and below
+        {80, 48, {8, 0, 64, 48}},          // a terminal of 80x24 cells, two pixels each
+        {0, 10, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        ScreenRect r = frontend_fit_4_3(c.w, c.h);
+        EXPECT_EQ((std::vector<int>{r.x, r.y, r.w, r.h}), (std::vector<int>{c.fit.x, c.fit.y, c.fit.w, c.fit.h}))
+            << c.w << "x" << c.h;
+    }
+}
+
+TEST(Picture, AspectCorrectSizeOfEveryModeIs43AndLosesNoPixels) {
+    struct Case {
+        uint32_t w, h, out_w, out_h;
+    } cases[] = {
+        {320, 200, 640, 480}, {640, 400, 640, 480},  {640, 350, 640, 480},   {360, 480, 640, 480},
+        {720, 400, 720, 540}, {640, 480, 640, 480},  {800, 600, 800, 600},   {1024, 768, 1024, 768},
+        {1280, 1024, 1365, 1024},
+    };
+    for (const Case& c : cases) {
+        uint32_t w, h;
+        frontend_aspect_size(c.w, c.h, w, h);
+        EXPECT_EQ(w, c.out_w) << c.w << "x" << c.h;
+        EXPECT_EQ(h, c.out_h) << c.w << "x" << c.h;
+    }
+}
+
+TEST(Picture, SharpScalerCopiesWholePixelsAndBlendsOnlyAtTheirEdges) {
+    // A checkerboard is the hardest case: every pixel has edges all round.
+    ScreenImage board = picture(8, 5, [](uint32_t x, uint32_t y) { return (x + y) % 2 ? 0xFFFFFF : 0x000000; });
+    std::vector<uint8_t> out;
+    // Whole factors (3 across, 4 down): each source pixel becomes an even block.
+    frontend_scale_sharp(board, 24, 20, out);
+    for (uint32_t y = 0; y < 20; ++y)
+        for (uint32_t x = 0; x < 24; ++x) ASSERT_EQ(pixel(out, 24, x, y), (x / 3 + y / 4) % 2 ? 0xFFFFFFu : 0u);
+    // 320x200 to 640x480: across exact, down 2.4 (whole factor 2, then
+    // filtered): at most one blended row at each edge between source rows.
+    ScreenImage stripes = picture(320, 200, [](uint32_t, uint32_t y) { return y % 2 ? 0xFF8000 : 0x0000AA; });
+    frontend_scale_sharp(stripes, 640, 480, out);
+    int pure = 0, blended = 0;
+    for (uint32_t y = 0; y < 480; ++y) {
+        uint32_t c = pixel(out, 640, 0, y);
+        ASSERT_EQ(pixel(out, 640, 639, y), c);
+        (c == 0xFF8000 || c == 0x0000AA) ? ++pure : ++blended;
+    }
+    EXPECT_LE(blended, 200);
+    EXPECT_GE(pure, 280);
+}
+
+TEST(Picture, AverageScalerKeepsFlatColoursAndMixesFineDetail) {
+    ScreenImage flat = picture(320, 200, [](uint32_t x, uint32_t) { return x < 160 ? 0xAA0000 : 0x00AA00; });
+    std::vector<uint8_t> out;
+    frontend_scale_average(flat, 64, 48, out);
+    EXPECT_EQ(pixel(out, 64, 0, 0), 0xAA0000u);
+    EXPECT_EQ(pixel(out, 64, 31, 47), 0xAA0000u);
+    EXPECT_EQ(pixel(out, 64, 32, 20), 0x00AA00u);
+    ScreenImage fine = picture(4, 2, [](uint32_t x, uint32_t) { return x % 2 ? 0xFFFFFF : 0x000000; });
+    frontend_scale_average(fine, 2, 1, out);
+    EXPECT_EQ(pixel(out, 2, 0, 0), 0x808080u);
+    // Enlarging (a huge terminal) repeats pixels.
+    frontend_scale_average(fine, 8, 4, out);
+    EXPECT_EQ(pixel(out, 8, 2, 3), 0xFFFFFFu);
+}
+
+size_t count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    return n;
+}
+
+const std::string HALF_BLOCK = "\xE2\x96\x80";
+
+TEST(TerminalDraw, DrawsHalfBlocksAt43AndThenOnlyWhatChanged) {
+    // Upper half red, lower half blue, one row apart in the middle.
+    ScreenImage image = picture(320, 200, [](uint32_t, uint32_t y) { return y < 100 ? 0xAA0000 : 0x0000AA; });
+    TerminalCanvas canvas;
+    std::string first = terminal_draw(canvas, image, 80, 24);
+    // 80x24 cells: 48 pixels down, 64 across, centred 8 cells in.
+    EXPECT_EQ(canvas.area.w, 64);
+    EXPECT_EQ(canvas.area.h, 24);
+    EXPECT_EQ(canvas.area.x, 8);
+    EXPECT_EQ(first.rfind("\x1B[0m\x1B[2J", 0), 0u);
+    EXPECT_EQ(count(first, HALF_BLOCK), 64u * 24u);
+    EXPECT_NE(first.find("\x1B[1;9H"), std::string::npos);
+    EXPECT_NE(first.find("\x1B[38;2;170;0;0m"), std::string::npos);
+    EXPECT_NE(first.find("\x1B[48;2;0;0;170m"), std::string::npos);
+    // Colours are sent when they change, not for every cell.
+    EXPECT_LT(count(first, "\x1B[38;2;"), 30u);
+
+    EXPECT_EQ(terminal_draw(canvas, image, 80, 24), "");
+
+    // A corner turns white: one cell, one move, the new colour.
+    for (uint32_t y = 0; y < 5; ++y)
+        for (uint32_t x = 0; x < 5; ++x) std::fill_n(&image.rgb[(y * 320 + x) * 3], 3, 0xFF);
+    std::string change = terminal_draw(canvas, image, 80, 24);
+    EXPECT_EQ(count(change, HALF_BLOCK), 1u);
+    EXPECT_EQ(change.rfind("\x1B[1;9H", 0), 0u);
+
+    // A new size draws everything again.
+    std::string resized = terminal_draw(canvas, image, 100, 30);
+    EXPECT_EQ(resized.rfind("\x1B[0m\x1B[2J", 0), 0u);
+    EXPECT_EQ(count(resized, HALF_BLOCK), static_cast<size_t>(canvas.area.w) * canvas.area.h);
+    EXPECT_EQ(canvas.area.h, 30);
+    EXPECT_EQ(canvas.area.w, 80);
+}
+
+}  // namespace
