@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "pc/clock.h"
+#include "pc/fm/fm.h"
+#include "pc/pc.h"
+#include "test_machine.h"
+
+namespace {
+
+void chip_write(uint8_t reg, uint8_t value) {
+    port_out(0x388, reg);
+    port_out(0x389, value);
+}
+
+// SDL's disk audio driver stands in for a sound card: it plays the device
+// into a file of raw samples, in real time.
+std::vector<int16_t> play_to_disk_device(bool muted) {
+    std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                       "/kelvor_test_speakers_" + std::to_string(getpid()) + ".raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
+    MachineConfig config = test_config();
+    config.display = Display::terminal;  // paced to wall time
+    config.sound = "on";
+    test_boot(config);
+    if (fm_audio_muted() != muted) fm_audio_toggle_mute();
+    chip_write(0x23, 0x21);
+    chip_write(0x40, 0x3F);
+    chip_write(0x43, 0x00);
+    chip_write(0x63, 0xF0);
+    chip_write(0x83, 0x0A);
+    chip_write(0xA0, 0x63);
+    chip_write(0xB0, 0x32);
+    dos_pause_ms(400);
+    fm_detach();
+    if (fm_audio_muted()) fm_audio_toggle_mute();
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    std::vector<int16_t> samples;
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return samples;
+    int16_t buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, sizeof(int16_t), 4096, f)) > 0) samples.insert(samples.end(), buffer, buffer + n);
+    std::fclose(f);
+    std::remove(path.c_str());
+    return samples;
+}
+
+int peak(const std::vector<int16_t>& samples) {
+    int p = 0;
+    for (int16_t s : samples) p = std::max(p, std::abs(int(s)));
+    return p;
+}
+
+TEST(FmSpeakers, TheSoundGoesToTheAudioDeviceAndMutingSilencesIt) {
+    std::vector<int16_t> heard = play_to_disk_device(false);
+    ASSERT_GT(heard.size(), FM_SAMPLE_RATE / 10);
+    EXPECT_GT(peak(heard), 2000);
+    // The tone, at the device's rate of 49716 Hz: rising zero crossings.
+    std::vector<size_t> crossings;
+    for (size_t i = 1; i < heard.size(); ++i)
+        if (heard[i - 1] < 0 && heard[i] >= 0) crossings.push_back(i);
+    ASSERT_GT(crossings.size(), 20u);
+    double hz = (crossings.size() - 1) * double(FM_SAMPLE_RATE) / double(crossings.back() - crossings.front());
+    EXPECT_NEAR(hz, 463.5, 463.5 * 0.01);
+
+    std::vector<int16_t> muted = play_to_disk_device(true);
+    ASSERT_GT(muted.size(), FM_SAMPLE_RATE / 10);
+    EXPECT_EQ(peak(muted), 0);
+}
+
+}  // namespace
