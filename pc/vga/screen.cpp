@@ -1,0 +1,62 @@
+// What the monitor shows: the renderer's entry points (pc/screen.h).
+#include "../screen.h"
+
+#include <cstdio>
+
+#include "card.h"
+
+namespace {
+
+struct ScreenShape {
+    VgaLayout layout;
+    uint32_t width, height;
+    bool operator==(const ScreenShape&) const = default;
+};
+
+ScreenShape screen_last_shape{};
+uint32_t screen_last_card_serial = 0;
+uint32_t screen_serial = 0;
+
+std::string screen_mode_name(const VgaGeometry& g) {
+    char name[48];
+    if (g.layout == VgaLayout::text) std::snprintf(name, sizeof name, "%ux%u text", g.columns, g.rows);
+    else std::snprintf(name, sizeof name, "%ux%ux%u", g.width, g.height, g.colours_256 ? 256 : 16);
+    return name;
+}
+
+}  // namespace
+
+void vga_dac_rgb8(uint8_t index, uint8_t* rgb) {
+    const uint8_t* v = vga.dac.rgb[index & vga.dac.mask];
+    for (int c = 0; c < 3; ++c) rgb[c] = static_cast<uint8_t>((v[c] << 2) | (v[c] >> 4));
+}
+
+bool screen_render(ScreenImage& image) {
+    if (!vga.present) return false;
+    VgaGeometry g = vga_geometry();
+    image.width = g.width;
+    image.height = g.height;
+    image.text = g.layout == VgaLayout::text;
+    image.mode_name = screen_mode_name(g);
+    image.rgb.assign(static_cast<size_t>(g.width) * g.height * 3, 0);
+    if (g.blank || image.rgb.empty()) return true;
+    if (image.text) vga_render_text(g, image.rgb.data());
+    else vga_render_graphics(g, image.rgb.data());
+    return true;
+}
+
+// Counts BIOS mode sets and every change of the screen's shape, however it
+// came about (the kit programs its 360x480 mode register by register).
+uint32_t screen_mode_serial() {
+    if (!vga.present) return 0;
+    VgaGeometry g = vga_geometry();
+    ScreenShape shape{g.layout, g.width, g.height};
+    if (!(shape == screen_last_shape) || vga.mode_serial != screen_last_card_serial) {
+        screen_last_shape = shape;
+        screen_last_card_serial = vga.mode_serial;
+        ++screen_serial;
+    }
+    return screen_serial;
+}
+
+uint32_t screen_refresh_hz() { return vga_refresh_hz(); }
