@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "fm/fm_test.h"
 #include "fm/wav_reader.h"
 #include "pc/clock.h"
 #include "pc/fm/fm.h"
@@ -15,29 +16,7 @@ namespace {
 constexpr uint16_t ADDRESS = 0x388;
 constexpr uint16_t DATA = 0x389;
 
-void chip_write(uint8_t reg, uint8_t value) {
-    port_out(ADDRESS, reg);
-    port_out(DATA, value);
-}
-
 uint8_t status() { return port_in(ADDRESS); }
-
-std::string temp_path(const char* name) {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir ? dir : "/tmp") + "/kelvor_test_fm_" + std::to_string(getpid()) + "_" + name;
-}
-
-// A sine on voice 0 (carrier at full level, modulator silent), keyed on.
-void play_sine(uint8_t carrier_wave = 0) {
-    chip_write(0x23, 0x21);
-    chip_write(0x40, 0x3F);
-    chip_write(0x43, 0x00);
-    chip_write(0x63, 0xF0);
-    chip_write(0x83, 0x0A);
-    chip_write(0xE3, carrier_wave);
-    chip_write(0xA0, 0x63);
-    chip_write(0xB0, 0x32);
-}
 
 TEST(FmChip, StatusShowsTheTimerFlagsOverTheLowBitsOfAYm3812) {
     struct Case {
@@ -139,18 +118,18 @@ TEST(FmChip, LogHoldsEachWriteWithTheStatusReadsAroundIt) {
 
 TEST(FmChip, HeadlessWithoutARecordingSynthesisesNothing) {
     test_boot();
-    play_sine();
+    chip_play_sine();
     dos_pause_ms(1000);
     EXPECT_EQ(fm_chip_samples(), 0u);
 }
 
 TEST(FmChip, RecordsEverySampleOfTheRunToAWavFileFinishedAtDetach) {
-    std::string path = temp_path("record.wav");
+    std::string path = scratch_path("record.wav");
     MachineConfig config = test_config();
     config.sound = path;
     test_boot(config);
     dos_pause_ms(100);
-    play_sine();
+    chip_play_sine();
     dos_pause_ms(400);
     uint64_t end = clock_now();
     fm_detach();
@@ -166,22 +145,17 @@ TEST(FmChip, RecordsEverySampleOfTheRunToAWavFileFinishedAtDetach) {
     EXPECT_EQ(wav.riff_size, wav.file_size - 8);
     EXPECT_EQ(wav.samples.size(), end * FM_SAMPLE_RATE / 1'000'000'000u);
     EXPECT_EQ(fm_chip_samples(), wav.samples.size());
-    auto loudest = [&](size_t from, size_t to) {
-        int peak = 0;
-        for (size_t i = from; i < to; ++i) peak = std::max(peak, std::abs(int(wav.samples[i])));
-        return peak;
-    };
     size_t tenth = FM_SAMPLE_RATE / 10;
-    EXPECT_EQ(loudest(0, tenth - 100), 0);               // silence before the note
-    EXPECT_GT(loudest(tenth * 2, tenth * 4), 2000);       // the note
+    EXPECT_EQ(peak(wav.samples, 0, tenth - 100), 0);           // silence before the note
+    EXPECT_GT(peak(wav.samples, tenth * 2, tenth * 4), 2000);  // the note
 }
 
 TEST(FmChip, WaveSelectionTakesEffectOnlyOnceRegister1EnablesIt) {
-    std::string path = temp_path("wave.wav");
+    std::string path = scratch_path("wave.wav");
     MachineConfig config = test_config();
     config.sound = path;
     test_boot(config);
-    play_sine(1);  // half-sine asked for, but not yet enabled: a full sine
+    chip_play_sine(1);  // half-sine asked for, but not yet enabled: a full sine
     dos_pause_ms(200);
     chip_write(0x01, 0x20);
     dos_pause_ms(200);

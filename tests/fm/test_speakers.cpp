@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "fm/fm_test.h"
 #include "pc/clock.h"
 #include "pc/fm/fm.h"
 #include "pc/pc.h"
@@ -14,16 +13,10 @@
 
 namespace {
 
-void chip_write(uint8_t reg, uint8_t value) {
-    port_out(0x388, reg);
-    port_out(0x389, value);
-}
-
 // SDL's disk audio driver stands in for a sound card: it plays the device
 // into a file of raw samples, in real time.
 std::vector<int16_t> play_to_disk_device(bool muted) {
-    std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-                       "/kelvor_test_speakers_" + std::to_string(getpid()) + ".raw";
+    std::string path = scratch_path("speakers.raw");
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", path.c_str(), 1);
     MachineConfig config = test_config();
@@ -31,13 +24,7 @@ std::vector<int16_t> play_to_disk_device(bool muted) {
     config.sound = "on";
     test_boot(config);
     if (fm_audio_muted() != muted) fm_audio_toggle_mute();
-    chip_write(0x23, 0x21);
-    chip_write(0x40, 0x3F);
-    chip_write(0x43, 0x00);
-    chip_write(0x63, 0xF0);
-    chip_write(0x83, 0x0A);
-    chip_write(0xA0, 0x63);
-    chip_write(0xB0, 0x32);
+    chip_play_sine();
     dos_pause_ms(400);
     fm_detach();
     if (fm_audio_muted()) fm_audio_toggle_mute();
@@ -52,12 +39,6 @@ std::vector<int16_t> play_to_disk_device(bool muted) {
     std::fclose(f);
     std::remove(path.c_str());
     return samples;
-}
-
-int peak(const std::vector<int16_t>& samples) {
-    int p = 0;
-    for (int16_t s : samples) p = std::max(p, std::abs(int(s)));
-    return p;
 }
 
 TEST(FmSpeakers, TheSoundGoesToTheAudioDeviceAndMutingSilencesIt) {

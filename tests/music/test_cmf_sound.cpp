@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "cmf_builder.h"
+#include "fm/fm_test.h"
 #include "fm/wav_reader.h"
 #include "music/cmf.h"
 #include "music/fm.h"
@@ -34,12 +33,6 @@ size_t first_loud(const std::vector<int16_t>& s, size_t from, int level) {
     return s.size();
 }
 
-int peak(const std::vector<int16_t>& s, size_t from, size_t to) {
-    int p = 0;
-    for (size_t i = from; i < to && i < s.size(); ++i) p = std::max(p, std::abs(int(s[i])));
-    return p;
-}
-
 // Frequency from the rising zero crossings, each placed between its two
 // samples by linear interpolation.
 double measured_hz(const std::vector<int16_t>& s, size_t from, size_t to) {
@@ -66,8 +59,7 @@ TEST(CmfSound, NotesSoundAtTheirInterruptsAndPitchesAndFallSilentAfterShutdown) 
     const Note notes[] = {{1, 11, 0x263, 4}, {21, 31, 0x16B, 4}, {41, 0, 0x16B, 5}};
     const int shutdown_interrupt = 55;
 
-    std::string path = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-                       "/kelvor_test_cmf_sound_" + std::to_string(getpid()) + ".wav";
+    std::string path = scratch_path("song.wav");
     MachineConfig config = test_config();
     config.sound = path;
     music_boot(config);
