@@ -106,9 +106,14 @@ t capture-pane -p > "$work/after"
 for run in sigterm:TERM:130 crash:SEGV:139; do
   IFS=: read -r name signal expected <<<"$run"
   start "$name"
-  shell=$(t display -p '#{pane_pid}')
-  pid=$(pgrep -P "$shell" | head -1)
-  kill -s "$signal" "$pid"
+  pid=""
+  for _ in $(seq 50); do
+    shell=$(t list-panes -F '#{pane_pid}' 2>/dev/null | head -1)
+    [ -n "$shell" ] && pid=$(pgrep -P "$shell" | head -1)
+    [ -n "$pid" ] && break
+    sleep 0.1
+  done
+  [ -n "$pid" ] && kill -s "$signal" "$pid"
   ended "$name"
   check "SIG$signal ends the program with $expected" test "$(cat "$work/$name.status" 2>/dev/null)" = "$expected"
   check "... terminal restored" terminal_normal "$name"

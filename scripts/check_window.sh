@@ -6,7 +6,7 @@
 #     program and the mode;
 #   - a screenshot of the display shows the picture at 4:3, in the colours
 #     of the headless snapshot of the same screen, letterboxed when the
-#     window is resized and filling the screen at 4:3 after Alt+Enter;
+#     window is resized;
 #   - a key sent with xdotool reaches the program; Ctrl+F5 saves a 4:3 PNG;
 #   - closing the window (WM_DELETE_WINDOW, as a window manager sends it)
 #     ends the program with 130 after its break handler restored text mode.
@@ -14,6 +14,7 @@
 # Without a program it runs build/tests/frontends/frontend_picture, which
 # draws bars of known colours in mode 13h and reports its keys and breaks.
 # Other programs get the same checks, less those on the test program's output.
+# Alt+Enter is not checked here: full screen needs a window manager.
 # KELVOR_BUILD names another build folder than build/.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -104,7 +105,8 @@ framed_43() {  # framed_43 PICTURE.png: the picture's own edges make a 4:3 box
   box=$(convert "$1" -bordercolor black -border 1 -trim -format '%w %h' info:)
   echo "      the picture spans ${box/ /x} in the window"
   set -- $box
-  (( $1 * 3 == $2 * 4 || ($1 + 1) * 3 == $2 * 4 || ($1 - 1) * 3 == $2 * 4 ))
+  local off=$(( $1 * 3 - $2 * 4 ))
+  (( off >= -3 && off <= 3 ))   # 4:3 to the nearest pixel
 }
 window_picture "$work/shown.png"
 echo "      window ${window_w}x${window_h}"
@@ -118,14 +120,6 @@ window_picture "$work/wide.png"
 check "a wide window letterboxes the picture at 4:3" same_colours "$work/wide.png"
 ((default_program)) && check "... which is 666x500 in 1000x500" framed_43 "$work/window.png"
 xdotool windowsize --sync "$wid" 640 480; sleep 0.5
-
-# Alt+Enter: full screen (the whole 1280x1024 display), and back.
-xdotool windowfocus --sync "$wid"
-xdotool key alt+Return; sleep 1
-window_picture "$work/full.png"
-check "Alt+Enter fills the screen (${window_w}x${window_h})" test "$window_w" -eq 1280 -a "$window_h" -eq 1024
-check "... with the picture at 4:3" same_colours "$work/full.png"
-xdotool key alt+Return; sleep 1
 
 # Ctrl+F5: a screenshot in the program's folder.
 xdotool windowfocus --sync "$wid"
