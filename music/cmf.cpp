@@ -54,6 +54,9 @@ uint8_t cmf_song_space[CMF_SONG_SPACE];
 // more register writes than the chip takes in one period (each is 43 port
 // accesses of about a microsecond; a period is 27.5 ms).
 constexpr uint32_t CMF_MOST_WRITES_PER_INTERRUPT = 600;
+constexpr uint32_t CMF_WRITES_NOTE = 2;         // fm_note_on, fm_note_off
+constexpr uint32_t CMF_WRITES_INSTRUMENT = 11;  // fm_load_instrument
+constexpr uint32_t CMF_WRITES_RHYTHM = 1;       // fm_rhythm_on, fm_rhythm_off
 uint32_t cmf_bytes_this_interrupt = 0;
 uint32_t cmf_writes_this_interrupt = 0;
 bool cmf_restarted_this_interrupt = false;
@@ -81,23 +84,23 @@ void cmf_all_notes_off() {
     for (uint8_t voice = 0; voice < FM_VOICES; ++voice) fm_note_off(voice);
 }
 
-// The driver's calls, each counted by the register writes it makes.
 void cmf_voice_off(uint8_t voice) {
     fm_note_off(voice);
-    cmf_writes_this_interrupt += 2;
+    cmf_writes_this_interrupt += CMF_WRITES_NOTE;
 }
 
-// Programs past the song's own count have no record to load.
+// Programs past the song's own count have no record to load.  The record
+// is gathered byte by byte, its offset wrapping inside the song space.
 void cmf_program_change(uint8_t channel) {
     uint8_t program = cmf_next_byte();
     if (channel >= CMF_VOICE_CHANNELS || program >= cmf_song_word(CMF_INSTRUMENT_COUNT_AT)) return;
-    uint16_t at = static_cast<uint16_t>(cmf_instruments + 16 * program);
+    uint16_t at = static_cast<uint16_t>(cmf_instruments + sizeof(CmfInstrument) * program);
     uint8_t record[sizeof(CmfInstrument)];
     for (uint8_t& byte : record) byte = cmf_song[at++];
     CmfInstrument instrument;
     std::memcpy(&instrument, record, sizeof instrument);
     fm_load_instrument(channel, &instrument);
-    cmf_writes_this_interrupt += 11;
+    cmf_writes_this_interrupt += CMF_WRITES_INSTRUMENT;
 }
 
 // Every note starts with its voice keyed off, so a repeated note restarts
@@ -109,7 +112,7 @@ void cmf_note_on(uint8_t channel) {
     cmf_voice_off(channel);
     if (velocity == 0) return;
     fm_note_on(channel, static_cast<uint8_t>(note / 12 - 1), static_cast<uint8_t>(note % 12 + 1));
-    cmf_writes_this_interrupt += 2;
+    cmf_writes_this_interrupt += CMF_WRITES_NOTE;
 }
 
 // The note number of a note off is not looked at: the voice falls silent.
@@ -124,7 +127,7 @@ void cmf_control_change() {
     if (controller != CMF_CONTROLLER_RHYTHM) return;
     if (value != 0) fm_rhythm_on();
     else fm_rhythm_off();
-    cmf_writes_this_interrupt += 1;
+    cmf_writes_this_interrupt += CMF_WRITES_RHYTHM;
 }
 
 // Acts on one event under `cmf_status`.  False when the song has to stop:
