@@ -23,9 +23,12 @@
 //   implement reads 0xFF and ignores writes).  Locks, unlock keys and
 //   read-back masks live here.
 // - window_bases: where the window points.  Returns true when this layer
-//   decides the window now, with the byte offsets into video memory that
-//   window offset 0 reads from and writes to (bank decode; the card wraps
-//   them at the memory size).  The card asks after every indexed write a
+//   decides the window now, with the offsets that window offset 0 reads from
+//   and writes to (bank decode; the card wraps them at the memory size).  In
+//   chain-4 and packed modes they are byte offsets into video memory; with
+//   chain-4 off they are plane offsets (each covers four bytes, one per
+//   plane); in text modes they are offsets into the character/attribute
+//   bytes, which the card keeps side by side.  The card asks after every indexed write a
 //   layer answered, after each write to the miscellaneous output register
 //   (0x3C2), after each standard mode set, and whenever a layer calls
 //   vga_window_changed() (do so from your own port writers).  When no layer

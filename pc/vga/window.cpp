@@ -10,6 +10,8 @@
 // off) accesses go to plane offset base + window offset, through the map
 // mask on writes and the read map select on reads.  Text (odd/even) memory
 // is kept as the CPU sees it: character and attribute bytes side by side.
+// Writes are plain CPU writes (write mode 0 with set/reset off, no rotation,
+// no logical operation, all bits): the only kind the system's programs use.
 #include <cstring>
 
 #include "../memory.h"
