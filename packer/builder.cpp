@@ -50,6 +50,16 @@ int32_t builder_copy_stub(FILE* self) {
 
 FILE* builder_open_input(const char* name) {
     FILE* input = pack_fopen(name, "rb");
+    if (input) {
+        // A name that opens but cannot be read (a folder) is no picture file.
+        std::getc(input);
+        if (std::ferror(input)) {
+            pack_fclose(input);
+            input = nullptr;
+        } else {
+            std::rewind(input);
+        }
+    }
     if (!input) builder_fail("Can't open input file %s", name);
     return input;
 }
@@ -71,7 +81,6 @@ int32_t builder_copy_picture(const char* name) {
         pack_check_break();
     }
     builder_write(block, got);
-    // A name that opens but cannot be read (a folder) is no picture file.
     if (std::ferror(input)) builder_fail("Can't open input file %s", name);
     int32_t length = static_cast<int32_t>(std::ftell(input));
     pack_fclose(input);

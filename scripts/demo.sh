@@ -4,4 +4,32 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --build build -j "$(nproc)"
-build/pc/dospc
+
+# The slideshow: KELVOR packs the sample pictures (painted at build time from
+# assets/samples/) through their list file into one program, which then runs.
+demo=build/demo
+rm -rf "$demo"
+mkdir -p "$demo"
+cp build/samples/*.GIF build/samples/DEMO.LST "$demo"/
+(cd "$demo" && ../packer/KELVOR @DEMO.LST SLIDES /cycle=1)
+
+# Where the machine shows itself, as the stand-in PC decides it.
+display=${DOSPC_DISPLAY:-}
+if [ -z "$display" ]; then
+  if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then display=window
+  elif [ -t 1 ]; then display=terminal
+  else display=headless
+  fi
+fi
+if [ "$display" = headless ]; then
+  # No one to press keys: a key script steps through the show and a
+  # snapshot is saved before each key.
+  shots=$demo/snapshots
+  mkdir -p "$shots"
+  DOSPC_DISPLAY=headless DOSPC_KEYS=1s:space,1s:space,1s:space,1s:space,1s:space,1s:esc DOSPC_SNAPSHOTS="$shots" \
+    "$demo"/SLIDES.EXE
+  echo "The slideshow ran headless; its screens are in $shots/"
+else
+  echo "The slideshow: any key shows the next picture, Esc ends it."
+  (cd "$demo" && DOSPC_DISPLAY=$display ./SLIDES.EXE)
+fi

@@ -1,0 +1,186 @@
+// KELVOR run inside the test, so that the machine can be looked at after
+// it ended: the text mode it leaves, a break, and the stops that only a
+// file vanishing during the run can bring about.
+#include "packer_test.h"
+
+namespace {
+
+struct InProcess : PackerTest {
+    std::string viewer;  // a one-picture viewer in the folder
+
+    void SetUp() override {
+        PackerTest::SetUp();
+        write_bytes("pic.gif", flat_gif(64, 40, 250, 0, 0));
+        write_text("text.gif", "This is not a picture at all.\n");
+        ASSERT_EQ(kelvor({"pic"}).status, 0);
+        ASSERT_EQ(kelvor({"text.gif"}).status, 0);
+        viewer = (folder / "PIC.EXE").string();
+    }
+
+    // Boots a machine for `args` and reads the container, as start-up does.
+    void open_container(const MachineConfig& config, const std::vector<std::string>& args) {
+        pack_init();
+        test_boot(config, args);
+        svga_init();
+        gif_init();
+        present_init();
+        pack_init();
+        ASSERT_EQ(machine_call([&] {
+                      container_open_self(args[0].c_str());
+                      container_read_trailer();
+                      container_read_directory();
+                      return 0;
+                  }),
+                  0);
+    }
+
+    InProcessRun call(const std::function<void()>& step) {
+        InProcessRun run;
+        ::testing::internal::CaptureStdout();
+        run.status = machine_call([&] {
+            step();
+            return 0;
+        });
+        run.out = ::testing::internal::GetCapturedStdout();
+        return run;
+    }
+};
+
+TEST_F(InProcess, PackagerWithoutArgumentsReturnsToTextMode) {
+    InProcessRun run = run_kelvor_here(config_with_keys("vga", "a"), {kelvor_path()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, banner() + PACK_USAGE + "\n");
+    EXPECT_EQ(graphics_active, 1);
+    EXPECT_EQ(bios_video_mode(), 3);
+}
+
+TEST_F(InProcess, ViewerReturnsToTheStartUpTextScreen) {
+    MachineConfig config = config_with_keys("vga", "a");
+    config.text_rows = 50;
+    InProcessRun run = run_kelvor_here(config, {viewer});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(bios_video_mode(), 3);
+    EXPECT_EQ(mem_read8(0x40, 0x84), 49);  // 50 rows: the 8x8 font is back
+    EXPECT_EQ(directory, nullptr);         // released by the shutdown
+}
+
+TEST_F(InProcess, FatalStopAfterGraphicsReturnsToTextMode) {
+    InProcessRun run = run_kelvor_here(config_with_keys("vga", "a"), {(folder / "TEXT.EXE").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, banner() + "Not a GIF type file!  Corrupted program.\n");
+    EXPECT_EQ(bios_video_mode(), 3);
+}
+
+TEST_F(InProcess, FatalStopBeforeGraphicsLeavesTheScreenAlone) {
+    Bytes bad = read_bytes("PIC.EXE");
+    bad[bad.size() - 8] = 'k';
+    write_bytes("BAD.EXE", bad);
+    // A graphics mode left on the screen shows whether anything set a mode.
+    MachineConfig config = config_with_keys("vga", "a");
+    pack_init();
+    test_boot(config, {(folder / "BAD.EXE").string()});
+    BiosRegs regs{};
+    regs.ax = 0x0013;
+    bios_video(regs);
+    svga_init();
+    gif_init();
+    present_init();
+    pack_init();
+    InProcessRun run = call([] { pack_main(dos_argc(), dos_argv()); });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, banner() + "Corrupt EXE file!\n");
+    EXPECT_EQ(bios_video_mode(), 0x13);
+    EXPECT_EQ(graphics_active, 0);
+}
+
+TEST_F(InProcess, MissingOwnFile) {
+    InProcessRun run = run_kelvor_here(config_with_keys("vga", "a"), {(folder / "GONE.EXE").string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, banner() + "Can't open Myself!?  Using DOS 3.x or later?\n");
+}
+
+TEST_F(InProcess, BreakDuringTheShowEndsCleanly) {
+    MachineConfig config = config_with_keys("vga", "a");
+    pack_init();
+    test_boot(config, {viewer});
+    svga_init();
+    gif_init();
+    present_init();
+    pack_init();
+    keyboard_break();  // Ctrl+C, acted on at the first DOS call that looks
+    InProcessRun run = call([] { pack_main(dos_argc(), dos_argv()); });
+    EXPECT_EQ(run.status, PACK_EXIT_BREAK);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(bios_video_mode(), 3);
+}
+
+TEST_F(InProcess, BreakDuringABuildDeletesTheHalfWrittenOutput) {
+    pack_init();
+    test_boot(test_config("vga"), {kelvor_path(), "pic", "NEW"});
+    svga_init();
+    gif_init();
+    present_init();
+    pack_init();
+    keyboard_break();
+    InProcessRun run = call([] { pack_main(dos_argc(), dos_argv()); });
+    EXPECT_EQ(run.status, PACK_EXIT_BREAK);
+    EXPECT_FALSE(fs::exists("NEW.EXE"));
+}
+
+// The picture file goes away after start-up: the decoder cannot open it.
+TEST_F(InProcess, OwnFileGoneBeforeTheDecoderOpensIt) {
+    open_container(config_with_keys("vga", "a"), {viewer});
+    fs::remove(viewer);
+    InProcessRun run = call([] { show_picture(0); });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, banner() + "Can't open file " + viewer + "\n");
+    EXPECT_EQ(bios_video_mode(), 3);
+}
+
+TEST_F(InProcess, BuilderStopsWhenItsFilesVanish) {
+    fs::copy_file(kelvor_path(), "COPY");
+    fs::create_directories("sub");
+    struct Case {
+        std::string output;
+        const char* vanishes;
+        std::string message;
+    } cases[] = {
+        {"NEW", "COPY", "Can't open myself!?  Using DOS 3.x ?"},
+        {"sub\\new", "sub", "Can't open output file SUB\\NEW.EXE"},
+    };
+    for (const Case& c : cases) {
+        open_container(test_config("vga"), {(folder / "COPY").string(), "pic", c.output});
+        InProcessRun parsed = call([] { pack_parse_command_line(dos_argc(), dos_argv()); });
+        ASSERT_EQ(parsed.status, 0) << parsed.out;
+        fs::rename(c.vanishes, "aside");
+        InProcessRun run = call([] { pack_build_output(output_name); });
+        fs::rename("aside", c.vanishes);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, banner() + c.message + "\n");
+        EXPECT_FALSE(fs::exists("NEW.EXE"));
+        EXPECT_TRUE(fs::is_empty("sub"));
+    }
+}
+
+// 800x600 on a 256 KB Super VGA: the choice is mode 3, the kit gives mode 1,
+// and the record keeps mode 1 for the next showing.
+TEST_F(InProcess, RecordRemembersTheModeEntered) {
+    write_bytes("big.gif", flat_gif(800, 600, 9, 9, 9));
+    ASSERT_EQ(kelvor({"big"}).status, 0);
+    open_container(config_with_keys("vesa:256", "a,a"), {(folder / "BIG.EXE").string()});
+    container_reset_options();
+    ASSERT_EQ(directory[0].mode, MODE_AUTOMATIC);
+    EXPECT_EQ(call([] { show_picture(0); }).status, 0);
+    EXPECT_EQ(directory[0].mode, 1);
+    EXPECT_EQ(show_picture_height, 400);
+    EXPECT_EQ(call([] { show_picture(0); }).status, 0);
+    EXPECT_EQ(svga_current_mode(), 1);
+}
+
+TEST(ModeChoice, ByHeightAlone) {
+    const int16_t heights[][2] = {{-5, 0},  {0, 0},   {200, 0},  {201, 1},  {400, 1},    {401, 2},
+                                  {480, 2}, {481, 3}, {600, 3},  {601, 4},  {1024, 4},   {1025, 5}};
+    for (const auto& h : heights) EXPECT_EQ(show_choose_mode(h[0]), h[1]) << h[0];
+}
+
+}  // namespace
