@@ -28,9 +28,8 @@ constexpr int16_t GIF_MAX_CODE_SIZE = 12;   // widest code, in bits
 constexpr int16_t GIF_STACK_SIZE = 4096;    // bytes of the string expansion stack
 constexpr int16_t GIF_LINE_SIZE = 2050;     // bytes of the magnified row buffer
 
-// Prefix table markers.
-constexpr int16_t GIF_NO_PREFIX = -1;       // a one-pixel string
-constexpr int16_t GIF_UNUSED = -2;          // an entry not yet defined
+// Prefix of a one-pixel string.
+constexpr int16_t GIF_NO_PREFIX = -1;
 
 // Block introducers of a GIF stream.
 constexpr uint8_t GIF_IMAGE_INTRODUCER = 0x2C;
@@ -54,9 +53,6 @@ extern const uint8_t GIF_INTERLACE_START[4];
 extern const uint8_t GIF_INTERLACE_STEP[4];
 extern const uint8_t GIF_INTERLACE_FILL[4];
 
-// The low n bits, n = 0 to 8.
-extern const uint8_t GIF_BIT_MASK[9];
-
 // ---------------------------------------------------------------- state
 // Stream reader state, set by gif_decode.  Positions are kept in 32 bits so
 // that an image placed far outside the screen stays outside it.
@@ -78,12 +74,13 @@ extern int16_t* gif_prefix;
 extern uint8_t* gif_suffix;
 extern uint8_t* gif_first;
 
-// LZW and sub-block reader state.
+// LZW and sub-block reader state.  The bit buffer holds up to 19 bits (a
+// 12-bit code's bits may start at bit 7 of a byte), next bit lowest.
 extern uint16_t gif_code_size;
 extern uint16_t gif_next_code;
 extern uint16_t gif_code_limit;
 extern uint16_t gif_block_left;
-extern uint16_t gif_bit_buffer;
+extern uint32_t gif_bit_buffer;
 extern uint16_t gif_bit_count;
 
 // Line output state.
@@ -94,9 +91,11 @@ extern int32_t gif_row;
 extern uint16_t gif_pass;
 extern uint16_t gif_first_image;
 // Which GIF pixels of a row enter gif_line: all of them, or the middle part
-// of a row whose magnified width exceeds the buffer.
+// of a row whose magnified width exceeds the buffer.  gif_line_plain is set
+// when pixels go into the line as they are (whole row, no magnification).
 extern uint16_t gif_line_skip;
 extern uint16_t gif_line_keep;
+extern uint16_t gif_line_plain;
 
 // Sets the decoder's state to its program-start values.
 void gif_init();

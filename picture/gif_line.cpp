@@ -93,6 +93,7 @@ void gif_begin_image() {
         gif_line_keep = static_cast<uint16_t>(GIF_LINE_SIZE / gif_scale);
         gif_line_skip = static_cast<uint16_t>((gif_image_width - gif_line_keep) / 2);
     }
+    gif_line_plain = gif_scale == 1 && gif_line_skip == 0;
 }
 
 void gif_put_pixels(const uint8_t* pixels, uint16_t n) {

@@ -18,8 +18,6 @@ const uint8_t GIF_INTERLACE_START[4] = {0, 4, 2, 1};
 const uint8_t GIF_INTERLACE_STEP[4] = {8, 8, 4, 2};
 const uint8_t GIF_INTERLACE_FILL[4] = {8, 4, 2, 1};
 
-const uint8_t GIF_BIT_MASK[9] = {0x00, 0x01, 0x03, 0x07, 0x0F, 0x1F, 0x3F, 0x7F, 0xFF};
-
 FILE* gif_stream;
 int16_t gif_screen_width;
 int16_t gif_screen_height;
@@ -41,7 +39,7 @@ uint16_t gif_code_size;
 uint16_t gif_next_code;
 uint16_t gif_code_limit;
 uint16_t gif_block_left;
-uint16_t gif_bit_buffer;
+uint32_t gif_bit_buffer;
 uint16_t gif_bit_count;
 
 uint8_t gif_line[GIF_LINE_SIZE];
@@ -52,6 +50,7 @@ uint16_t gif_pass;
 uint16_t gif_first_image;
 uint16_t gif_line_skip;
 uint16_t gif_line_keep;
+uint16_t gif_line_plain;
 
 void gif_init() {
     gif_stream = nullptr;
@@ -83,4 +82,5 @@ void gif_init() {
     gif_first_image = 1;
     gif_line_skip = 0;
     gif_line_keep = 0;
+    gif_line_plain = 0;
 }

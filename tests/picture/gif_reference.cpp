@@ -101,14 +101,16 @@ bool gif_reference_screen(const std::vector<uint8_t>& file, int width, int heigh
     return true;
 }
 
-long gif_reference_slurp_pixels(const std::vector<uint8_t>& file) {
-    MemoryReader reader;
-    GifFileType* gif = slurp(file, reader);
-    if (!gif) return -1;
-    long pixels = 0;
-    for (int i = 0; i < gif->ImageCount; ++i)
-        pixels += static_cast<long>(gif->SavedImages[i].ImageDesc.Width) * gif->SavedImages[i].ImageDesc.Height;
+long gif_reference_slurp_file(const char* path) {
     int error = 0;
+    GifFileType* gif = DGifOpenFileName(path, &error);
+    if (!gif) return -1;
+    long pixels = -1;
+    if (DGifSlurp(gif) == GIF_OK) {
+        pixels = 0;
+        for (int i = 0; i < gif->ImageCount; ++i)
+            pixels += static_cast<long>(gif->SavedImages[i].ImageDesc.Width) * gif->SavedImages[i].ImageDesc.Height;
+    }
     DGifCloseFile(gif, &error);
     return pixels;
 }

@@ -21,6 +21,6 @@ struct GifReferenceScreen {
 bool gif_reference_screen(const std::vector<uint8_t>& file, int width, int height, bool autoscale,
                           const std::vector<uint8_t>& dac_before, GifReferenceScreen& out);
 
-// Decodes `file` into memory with giflib's DGifSlurp and frees it again;
-// the number of pixels decoded, or -1 when giflib fails.
-long gif_reference_slurp_pixels(const std::vector<uint8_t>& file);
+// Decodes the GIF file at `path` into memory with giflib's DGifSlurp and
+// frees it again; the number of pixels decoded, or -1 when giflib fails.
+long gif_reference_slurp_file(const char* path);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -57,18 +58,13 @@ inline uint32_t& base() {
     static uint32_t offset = 0;
     return offset;
 }
+// The window is the first 64 KB at A0000; a block never crosses its end.
 inline uint8_t* at(uint32_t address) { return &memory()[(base() + (address & 0xFFFF)) % MEMORY_BYTES]; }
 inline uint8_t read8(uint32_t address) { return *at(address); }
 inline void write8(uint32_t address, uint8_t value) { *at(address) = value; }
-inline void read_block(uint32_t address, uint8_t* dest, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i) dest[i] = *at(address + i);
-}
-inline void write_block(uint32_t address, const uint8_t* src, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i) *at(address + i) = src[i];
-}
-inline void fill(uint32_t address, uint8_t value, uint32_t count) {
-    for (uint32_t i = 0; i < count; ++i) *at(address + i) = value;
-}
+inline void read_block(uint32_t address, uint8_t* dest, uint32_t count) { std::memcpy(dest, at(address), count); }
+inline void write_block(uint32_t address, const uint8_t* src, uint32_t count) { std::memcpy(at(address), src, count); }
+inline void fill(uint32_t address, uint8_t value, uint32_t count) { std::memset(at(address), value, count); }
 inline void select(uint16_t bank) {
     svga_bank = bank;
     base() = static_cast<uint32_t>(bank) * 0x10000;
