@@ -92,13 +92,15 @@ window_picture() {  # window_picture OUT.png: the window's 4:3 picture area
   window_w=$w; window_h=$h
 }
 same_colours() {  # same_colours PICTURE.png: matches the snapshot scaled to it
-  local size differing total
+  # Scaling by a fraction blends neighbouring rows at their edges, so the
+  # measure is the mean difference from the snapshot enlarged pixel by
+  # pixel: under 1.5% of full scale (wrong colours give ten times that).
+  local size mae
   size=$(identify -format '%wx%h' "$1")
   convert "$work/ref/001.png" -filter point -resize "${size}!" "$work/ref_scaled.png"
-  differing=$(compare -metric AE -fuzz 3% "$work/ref_scaled.png" "$1" null: 2>&1)
-  total=$(( ${size%x*} * ${size#*x} ))
-  echo "      $size picture: $differing of $total pixels differ from the snapshot by more than 3%"
-  ((differing * 50 <= total))   # at most 2%: pixels blended at the edges of rows
+  mae=$(compare -metric MAE "$work/ref_scaled.png" "$1" null: 2>&1 | sed 's/.*(\(.*\))/\1/')
+  echo "      $size picture: mean difference from the snapshot $(awk -v m="$mae" 'BEGIN { printf "%.2f%%", m * 100 }')"
+  awk -v m="$mae" 'BEGIN { exit !(m < 0.015) }'
 }
 framed_43() {  # framed_43 PICTURE.png: the picture's own edges make a 4:3 box
   local box
