@@ -37,7 +37,10 @@ struct ChipsetModes {
 // BIOS mode numbers (an Everex BIOS thus wins over the chip under it).
 // Everex calls AX 0x0070 and Video7 AX 0x6F05 with the mode in BL.
 const ChipsetModes CHIPSET_MODES[] = {
-    {&SvgaAdapter::is_compaq, {{0x2E, 0, 640, 1024}, {0x2E, 0, 640, 1024}, {0x2E, 0, 640, 0}, {0x2E, 0, 640, 0}}},
+    // Compaq has one 256-colour mode, 640 wide with 1024 bytes per line,
+    // for every kit mode.
+    {&SvgaAdapter::is_compaq,
+     {{0x2E, 0, 640, 1024}, {0x2E, 0, 640, 1024}, {0x2E, 0, 640, 1024}, {0x2E, 0, 640, 1024}}},
     {&SvgaAdapter::is_genoa, {{0x7E, 0, 0, 0}, {0x5C, 0, 0, 0}, {0x5E, 0, 0, 0}, {0x5E, 0, 800, 0}}},
     {&SvgaAdapter::is_ncr, {{0x5E, 0, 0, 0}, {0x5F, 0, 0, 0}, {0x5C, 0, 0, 0}, {0x5C, 0, 800, 0}}},
     {&SvgaAdapter::is_oak, {{0x53, 0, 0, 0}, {0x53, 0, 0, 0}, {0x54, 0, 0, 0}, {0x54, 0, 800, 0}}},

@@ -59,7 +59,8 @@ const GeometryCase GEOMETRY_CASES[] = {
     {"Tseng mode 3, 37 rows", &SvgaAdapter::is_tseng, 64, 3, 37, 16, 800, 600, 800, 600},
     {"Tseng mode 3, 30 rows", &SvgaAdapter::is_tseng, 64, 3, 30, 16, 800, 480, 800, 480},
     {"Compaq mode 1", &SvgaAdapter::is_compaq, 4, 1, 30, 16, 640, 400, 1024, 480},
-    {"Compaq mode 3", &SvgaAdapter::is_compaq, 4, 3, 30, 16, 640, 480, 640, 480},
+    // The same BIOS mode as mode 1, so the same 1024 bytes per line.
+    {"Compaq mode 3", &SvgaAdapter::is_compaq, 4, 3, 30, 16, 640, 480, 1024, 480},
     {"Trident 8900 mode 4", &SvgaAdapter::is_trident_8900, 64, 4, 48, 16, 1024, 768, 1024, 768},
     {"ATI mode 4", &SvgaAdapter::is_ati, 64, 4, 48, 16, 1024, 768, 1024, 768},
     {"Chips mode 4", &SvgaAdapter::is_chips, 16, 4, 37, 16, 800, 480, 800, 592},
