@@ -6,9 +6,11 @@
 // arrive at the rate the device plays them.  A 10 ms cushion in SDL's queue
 // absorbs the unevenness of that pacing; with the device's own 10 ms buffer
 // a register write is heard about 20 ms after it is made.  When the queue
-// has run dry (the program held the clock back) the cushion is laid again;
-// when it has grown far past it (the device's clock runs slow against ours)
-// a step is dropped.  SDL converts 49716 Hz to the rate the device runs at.
+// has run dry (the program held the clock back) the cushion is laid again.
+// When it has grown far past the cushion (the clock caught up with wall time
+// in one burst, or the device's clock runs slow against ours) the sound that
+// comes is dropped until the queue is down to the cushion, so the delay
+// does not stay long.  SDL converts 49716 Hz to the rate the device runs at.
 #include <SDL.h>
 
 #include <vector>
@@ -21,10 +23,11 @@ namespace {
 
 constexpr uint16_t AUDIO_DEVICE_SAMPLES = 512;                       // about 10 ms
 constexpr uint32_t AUDIO_CUSHION_SAMPLES = FM_SAMPLE_RATE / 100;     // 10 ms queued ahead
-constexpr uint32_t AUDIO_MOST_QUEUED = FM_SAMPLE_RATE / 10;          // 100 ms
+constexpr uint32_t AUDIO_MOST_QUEUED = FM_SAMPLE_RATE * 6 / 100;     // 60 ms
 
 SDL_AudioDeviceID audio_device = 0;
 bool audio_muted = false;
+bool audio_draining = false;  // the queue is running down to the cushion
 std::vector<int16_t> audio_silence;
 
 uint32_t audio_queued_samples() { return SDL_GetQueuedAudioSize(audio_device) / sizeof(int16_t); }
@@ -56,6 +59,7 @@ bool fm_audio_open() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    audio_draining = false;
     audio_queue_silence(AUDIO_CUSHION_SAMPLES);
     SDL_PauseAudioDevice(audio_device, 0);
     return true;
@@ -64,7 +68,11 @@ bool fm_audio_open() {
 void fm_audio_play(const int16_t* samples, uint32_t count) {
     if (!audio_device) return;
     uint32_t queued = audio_queued_samples();
-    if (queued > AUDIO_MOST_QUEUED) return;
+    if (queued > AUDIO_MOST_QUEUED) audio_draining = true;
+    if (audio_draining) {
+        if (queued > AUDIO_CUSHION_SAMPLES) return;
+        audio_draining = false;
+    }
     if (queued == 0) audio_queue_silence(AUDIO_CUSHION_SAMPLES);
     if (audio_muted) audio_queue_silence(count);
     else audio_queue(samples, count);
