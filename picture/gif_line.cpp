@@ -66,7 +66,8 @@ void gif_flush_row() {
     gif_next_row();
 }
 
-// Writes `count` pixels of `value` from (x, y) in pieces the line holds.
+// Writes `count` pixels of the line (filled with the background colour)
+// from (x, y), in pieces no longer than the line.
 void gif_fill_span(int32_t x, int32_t y, int32_t count) {
     while (count > 0) {
         int32_t piece = count < GIF_LINE_SIZE ? count : GIF_LINE_SIZE;
@@ -93,7 +94,7 @@ void gif_begin_image() {
         gif_line_keep = static_cast<uint16_t>(GIF_LINE_SIZE / gif_scale);
         gif_line_skip = static_cast<uint16_t>((gif_image_width - gif_line_keep) / 2);
     }
-    gif_line_plain = gif_scale == 1 && gif_line_skip == 0;
+    gif_line_plain = gif_scale == 1 && gif_line_skip == 0 && gif_image_width > 0 && gif_image_height > 0;
 }
 
 void gif_put_pixels(const uint8_t* pixels, uint16_t n) {

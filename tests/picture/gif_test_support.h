@@ -17,11 +17,23 @@
 #include "svga/svga.h"
 #include "test_machine.h"
 
-// Writes `bytes` as `name` in this process's scratch folder; returns the path.
+// This process's scratch folder, removed when the program ends.
+inline const std::filesystem::path& gif_test_folder() {
+    struct Folder {
+        std::filesystem::path path;
+        ~Folder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Folder folder{std::filesystem::temp_directory_path() / ("kelvor_gif_" + std::to_string(getpid()))};
+    std::filesystem::create_directories(folder.path);
+    return folder.path;
+}
+
+// Writes `bytes` as `name` in the scratch folder; returns the path.
 inline std::string gif_test_file(const std::string& name, const std::vector<uint8_t>& bytes) {
-    auto folder = std::filesystem::temp_directory_path() / ("kelvor_gif_" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
-    std::string path = (folder / name).string();
+    std::string path = (gif_test_folder() / name).string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));
     return path;

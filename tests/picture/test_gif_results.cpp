@@ -165,7 +165,7 @@ TEST(GifMemory, TooLittleMemoryIsReportedAndNothingIsKept) {
         dos_free(all);
     }
     MachineConfig config = test_config("vga");
-    config.memory_kb = 27;  // stream buffer and tables: 10 + 4 + 4 + 8 KB
+    config.memory_kb = 26;  // stream buffer and tables: 10 + 4 + 4 + 8 KB
     gif_test_boot(config);
     ASSERT_TRUE(gif_test_enter_screen(320, 200));
     EXPECT_EQ(gif_decode(gif_test_file("memory.gif", file).c_str(), 0, 0), GIF_OK);

@@ -1,0 +1,53 @@
+// Feeds arbitrary bytes to the GIF decoder as a picture file, on a 320x200
+// screen of a booted machine.  Two bits of the input's length vary
+// magnification and whether the image counts as the program's first (so
+// interlaced rows are filled progressively or not); gif_probe reads the
+// same file.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "picture/gif.h"
+#include "svga/svga.h"
+#include "test_machine.h"
+
+namespace {
+
+// In memory-backed /dev/shm where there is one: a file is written per input.
+const std::string& input_path() {
+    static const std::string path =
+        (std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                   : std::filesystem::temp_directory_path()) /
+        ("kelvor_fuzz_gif_" + std::to_string(getpid()) + ".gif");
+    return path;
+}
+
+void boot_once() {
+    static bool booted = false;
+    if (booted) return;
+    test_boot(test_config("vga"));
+    svga_init();
+    gif_init();
+    svga_set_mode(0);
+    std::atexit([] { std::remove(input_path().c_str()); });
+    booted = true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    boot_once();
+    FILE* file = std::fopen(input_path().c_str(), "wb");
+    if (!file) return 0;
+    std::fwrite(data, 1, size, file);
+    std::fclose(file);
+    gif_first_image = (size & 2) ? 1 : 0;
+    gif_decode(input_path().c_str(), 0, static_cast<int16_t>(size & 1));
+    int16_t width = 0, height = 0;
+    gif_probe(input_path().c_str(), 0, &width, &height);
+    return 0;
+}
