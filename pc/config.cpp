@@ -82,6 +82,45 @@ bool parse_delay(const std::string& text, uint64_t& ns) {
 
 bool valid_memory_kb(uint32_t kb) { return kb == 256 || kb == 512 || kb == 1024 || kb == 2048; }
 
+// The video memory each card came with: the sizes its boards had that its
+// identification registers or BIOS tell apart.  The first is the default.
+struct ChipMemory {
+    const char* chip;
+    uint32_t sizes_kb[4];  // 0 ends the list
+};
+const ChipMemory CHIP_MEMORY[] = {
+    {"vga", {256}},
+    {"ati", {256, 512, 1024}},
+    {"everex", {256, 512}},
+    {"compaq", {512}},
+    {"ncr", {512}},
+    {"trident8800", {512}},
+    {"trident8900", {256, 512, 1024}},
+    {"video7", {256, 512, 1024}},
+    {"genoa", {512}},
+    {"cirrusid", {256}},
+    {"cirrus", {256, 512, 1024, 2048}},
+    {"paradise", {256, 512}},
+    {"chips", {256, 512}},
+    {"et3000", {512}},
+    {"et4000", {256, 512, 1024}},
+    {"aheada", {512}},
+    {"aheadb", {512}},
+    {"oak", {512, 1024}},
+};
+
+const ChipMemory* chip_memory(const std::string& chip) {
+    for (const ChipMemory& entry : CHIP_MEMORY)
+        if (chip == entry.chip) return &entry;
+    return nullptr;
+}
+
+bool chip_has_memory(const ChipMemory& entry, uint32_t kb) {
+    for (uint32_t size : entry.sizes_kb)
+        if (size == kb) return true;
+    return false;
+}
+
 bool is_chip_name(const std::string& name) {
     for (const char* const* n = CONFIG_CHIP_NAMES; *n; ++n)
         if (name == *n) return true;
@@ -91,8 +130,8 @@ bool is_chip_name(const std::string& name) {
 const char* ADAPTER_HELP =
     "none, vga, vesa or a chipset (ati, everex, compaq, ncr, trident8800, trident8900, video7, "
     "genoa, cirrusid, cirrus, paradise, chips, et3000, et4000, aheada, aheadb, oak), each "
-    "with :KB of video memory (256, 512, 1024, 2048), joined by + (everex+trident8900, "
-    "et4000:1024+vesa), and :gN for the VESA window granularity (vesa:1024:g4)";
+    "with :KB of video memory (256, 512, 1024, 2048, as far as the card had it), joined by + "
+    "(everex+trident8900, et4000:1024+vesa), and :gN for the VESA window granularity (vesa:1024:g4)";
 
 }  // namespace
 
@@ -218,9 +257,13 @@ bool config_parse_adapter(const char* text, AdapterConfig& adapter, std::string&
             }
         }
     }
-    if (adapter.vesa && !have_memory) adapter.memory_kb = 2048;
     if (adapter.everex_bios && adapter.chip == "vga") adapter.chip = "everex";
-    if (adapter.chip == "vga" && !adapter.vesa && adapter.memory_kb != 256) return false;
+    // A VESA BIOS alone sits on a plain VGA with any of the sizes, 2048 KB
+    // unless told; a chip takes the sizes its boards had.
+    bool plain_vesa = adapter.vesa && adapter.chip == "vga";
+    const ChipMemory* memory = chip_memory(adapter.chip);
+    if (!have_memory) adapter.memory_kb = plain_vesa ? 2048 : memory ? memory->sizes_kb[0] : 256;
+    if (!plain_vesa && memory && !chip_has_memory(*memory, adapter.memory_kb)) return false;
     error.clear();
     return true;
 }
