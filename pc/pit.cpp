@@ -26,6 +26,7 @@ bool pit_expect_high = false;  // access mode 3: the low byte has come
 uint8_t pit_low = 0;
 uint64_t pit_start_ns = 0;     // when the current divisor was loaded
 uint64_t pit_ticks = 0;        // interrupts raised since then
+uint64_t pit_due_ns = 0;       // when the next interrupt falls (asked at every bus cycle)
 uint16_t pit_latched = 0;
 bool pit_latch_valid = false;
 bool pit_read_high = false;
@@ -36,10 +37,11 @@ uint64_t pit_tick_time(uint64_t k) {
     return pit_start_ns + static_cast<uint64_t>(t / PIT_INPUT_HZ);
 }
 
-uint64_t pit_next() { return pit_tick_time(pit_ticks + 1); }
+uint64_t pit_next() { return pit_due_ns; }
 
 void pit_fire() {
     ++pit_ticks;
+    pit_due_ns = pit_tick_time(pit_ticks + 1);
     interrupts_raise_irq0();
 }
 
@@ -47,6 +49,7 @@ void pit_load(uint32_t count) {
     pit_count = count == 0 ? 65536 : count;
     pit_start_ns = clock_now();
     pit_ticks = 0;
+    pit_due_ns = pit_tick_time(1);
 }
 
 uint16_t pit_current_count() {
