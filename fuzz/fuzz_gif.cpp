@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -17,7 +16,8 @@
 
 namespace {
 
-// In memory-backed /dev/shm where there is one: a file is written per input.
+// In memory-backed /dev/shm where there is one: a file is written and
+// removed for each input.
 const std::string& input_path() {
     static const std::string path =
         (std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
@@ -33,7 +33,6 @@ void boot_once() {
     svga_init();
     gif_init();
     svga_set_mode(0);
-    std::atexit([] { std::remove(input_path().c_str()); });
     booted = true;
 }
 
@@ -49,5 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gif_decode(input_path().c_str(), 0, static_cast<int16_t>(size & 1));
     int16_t width = 0, height = 0;
     gif_probe(input_path().c_str(), 0, &width, &height);
+    std::remove(input_path().c_str());  // libFuzzer may end the process without exit handlers
     return 0;
 }
