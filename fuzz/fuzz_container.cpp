@@ -6,32 +6,39 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "packer/pack.h"
-#include "pc/machine.h"
-#include "pc/pc.h"
-#include "picture/gif.h"
-#include "picture/present.h"
-#include "svga/svga.h"
-#include "test_machine.h"
+#include "packer/kelvor_machine.h"
 
 namespace {
 
-// The program image every container begins with (the linked KELVOR).
+// The program image every container begins with: the start of the linked
+// KELVOR.  Its first 256 KB are as real as the whole for pictures that
+// point into the stub, and keep each run quick.
+constexpr size_t PROGRAM_IMAGE_BYTES = 256 * 1024;
+
 const std::vector<char>& program_image() {
     static const std::vector<char> image = [] {
         std::ifstream in(KELVOR_PROGRAM, std::ios::binary);
-        return std::vector<char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::vector<char> bytes(PROGRAM_IMAGE_BYTES);
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        bytes.resize(static_cast<size_t>(in.gcount()));
+        return bytes;
     }();
     return image;
 }
 
 const std::string& container_path() {
-    static const std::string path = "/tmp/fuzz_container_" + std::to_string(getpid()) + ".exe";
+    static const std::string path = [] {
+        // The program's messages are of no interest here.
+        if (!std::freopen("/dev/null", "w", stdout)) std::abort();
+        std::atexit([] { std::remove(container_path().c_str()); });
+        return "/tmp/fuzz_container_" + std::to_string(getpid()) + ".exe";
+    }();
     return path;
 }
 
@@ -43,15 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         out.write(program_image().data(), static_cast<std::streamsize>(program_image().size()));
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    pack_init();
-    test_boot(test_config("vga"), {container_path()});
-    svga_init();
-    gif_init();
-    present_init();
-    pack_init();
-    std::FILE* out = std::freopen("/dev/null", "w", stdout);
-    (void)out;
-    machine_call([] { return pack_main(dos_argc(), dos_argv()); });
+    kelvor_boot(test_config("vga"), {container_path()});
+    kelvor_main_here();
     pack_init();
     return 0;
 }

@@ -6,19 +6,13 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "packer/pack.h"
-#include "pc/machine.h"
-#include "pc/pc.h"
-#include "picture/gif.h"
-#include "picture/present.h"
-#include "svga/svga.h"
-#include "test_machine.h"
+#include "packer/kelvor_machine.h"
 
 namespace fs = std::filesystem;
 
@@ -30,14 +24,19 @@ const fs::path& work_folder() {
         fs::create_directories(f);
         // The packager: its built-in picture's tail after a few stub bytes.
         std::ifstream in(KELVOR_PACKAGER, std::ios::binary);
-        std::vector<char> packager(std::istreambuf_iterator<char>(in), {});
+        std::vector<char> stub(4096), tail(PACKAGER_TAIL_LENGTH);
+        in.read(stub.data(), static_cast<std::streamsize>(stub.size()));
+        in.seekg(-PACKAGER_TAIL_LENGTH, std::ios::end);
+        in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
         std::ofstream small(f / "PACKER", std::ios::binary);
-        small.write(packager.data(), 4096);
-        small.write(packager.data() + packager.size() - PACKAGER_TAIL_LENGTH, PACKAGER_TAIL_LENGTH);
+        small.write(stub.data(), static_cast<std::streamsize>(stub.size()));
+        small.write(tail.data(), static_cast<std::streamsize>(tail.size()));
         for (const char* name : {"p1.gif", "p2.gif", "P3.GIF", "a.b.gif"})
             std::ofstream(f / name, std::ios::binary) << "GIF89a picture bytes";
         std::ofstream(f / "tiny.gif", std::ios::binary) << "GIF";
-        fs::current_path(f);
+        std::atexit([] { fs::remove_all(work_folder()); });
+        // The program's report is of no interest here.
+        if (!std::freopen("/dev/null", "w", stdout)) std::abort();
         return f;
     }();
     return folder;
@@ -51,16 +50,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ofstream list(folder / "LIST", std::ios::binary | std::ios::trunc);
         list.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
+    // The list names its pictures from the folder it is in.
+    fs::path fuzzer_folder = fs::current_path();
+    fs::current_path(folder);
+    kelvor_boot(test_config("vga"), {(folder / "PACKER").string(), "@LIST", "OUT", "/cycle=1"});
+    kelvor_main_here();
     pack_init();
-    test_boot(test_config("vga"), {(folder / "PACKER").string(), "@LIST", "OUT", "/cycle=1"});
-    svga_init();
-    gif_init();
-    present_init();
-    pack_init();
-    std::FILE* out = std::freopen("/dev/null", "w", stdout);
-    (void)out;
-    machine_call([] { return pack_main(dos_argc(), dos_argv()); });
-    pack_init();
+    fs::current_path(fuzzer_folder);
+    // What a build may write: the output, or the fallback name when the
+    // list's first picture is called OUT.EXE.
     fs::remove(folder / "OUT.EXE");
+    fs::remove(folder / "KELVOR.EXE");
     return 0;
 }

@@ -14,16 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "packer/container.h"
-#include "packer/pack.h"
-#include "pc/machine.h"
-#include "pc/pc.h"
-#include "picture/gif.h"
+#include "kelvor_machine.h"
 #include "picture/gif_writer.h"
-#include "picture/present.h"
 #include "run_program.h"
-#include "svga/svga.h"
-#include "test_machine.h"
 
 namespace fs = std::filesystem;
 
@@ -108,7 +101,9 @@ inline uint8_t shown(uint8_t v) {
     return static_cast<uint8_t>((six << 2) | (six >> 4));
 }
 
-// The record and trailer of a written program, read from its end.
+// The record and trailer of a written program, read from its end.  Their
+// fields are packed: the tests compare copies of them (+record.length),
+// since the test macros take references, which a packed field cannot give.
 struct ContainerBytes {
     Trailer trailer{};
     std::vector<DirectoryRecord> records;  // from the trailer backwards, as the viewer reads them
@@ -186,15 +181,10 @@ struct InProcessRun {
 };
 
 inline InProcessRun run_kelvor_here(const MachineConfig& config, const std::vector<std::string>& args) {
-    pack_init();  // releases what an earlier run left, before the machine is rebuilt
-    test_boot(config, args);
-    svga_init();
-    gif_init();
-    present_init();
-    pack_init();
+    kelvor_boot(config, args);
     InProcessRun run;
     ::testing::internal::CaptureStdout();
-    run.status = machine_call([] { return pack_main(dos_argc(), dos_argv()); });
+    run.status = kelvor_main_here();
     run.out = ::testing::internal::GetCapturedStdout();
     return run;
 }

@@ -79,19 +79,19 @@ TEST_F(PackerTest, OptionsLandInTheRecordAndTheTrailer) {
     ASSERT_EQ(kelvor({"pic", "/mode=3", "/autoscale", "/cycle=2", "/stopkey=32"}).status, 0);
     ContainerBytes c = read_container(read_bytes("PIC.EXE"));
     ASSERT_EQ(c.records.size(), 1u);
-    EXPECT_EQ(c.records[0].mode, 3);
-    EXPECT_EQ(c.records[0].autoscale, 1);
-    EXPECT_EQ(c.trailer.cycle, 2);
-    EXPECT_EQ(c.trailer.stop_key, 32);
-    EXPECT_EQ(c.trailer.count, 1);
+    EXPECT_EQ(+c.records[0].mode, 3);
+    EXPECT_EQ(+c.records[0].autoscale, 1);
+    EXPECT_EQ(+c.trailer.cycle, 2);
+    EXPECT_EQ(+c.trailer.stop_key, 32);
+    EXPECT_EQ(+c.trailer.count, 1);
 
     // The 16-bit number wraps: 65538 is 2, 40000 is negative and so mode 0.
     ASSERT_EQ(kelvor({"pic", "/mode=65538", "/stopkey=65563"}).status, 0);
     c = read_container(read_bytes("PIC.EXE"));
-    EXPECT_EQ(c.records[0].mode, 2);
-    EXPECT_EQ(c.trailer.stop_key, 27);
+    EXPECT_EQ(+c.records[0].mode, 2);
+    EXPECT_EQ(+c.trailer.stop_key, 27);
     ASSERT_EQ(kelvor({"pic", "/mode=40000"}).status, 0);
-    EXPECT_EQ(read_container(read_bytes("PIC.EXE")).records[0].mode, 0);
+    EXPECT_EQ(+read_container(read_bytes("PIC.EXE")).records[0].mode, 0);
 }
 
 TEST_F(PackerTest, RelativeNamesWithTwoDotsTakeTheirExtensions) {

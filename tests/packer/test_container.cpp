@@ -88,8 +88,8 @@ TEST_F(PackerTest, PackagerWithoutArgumentsShowsItsPictureThenTheUsage) {
     EXPECT_TRUE(std::equal(builtin.begin(), builtin.end(), packager.end() - PACKAGER_TAIL_LENGTH));
     ContainerBytes c = read_container(packager);
     EXPECT_EQ(std::string(c.records.at(0).name), "MORVANTE.QLX");
-    EXPECT_EQ(c.records[0].length, BUILTIN_PICTURE_LENGTH);
-    EXPECT_EQ(c.trailer.count, 1);
+    EXPECT_EQ(+c.records[0].length, BUILTIN_PICTURE_LENGTH);
+    EXPECT_EQ(+c.trailer.count, 1);
 }
 
 // A one-picture viewer to damage.

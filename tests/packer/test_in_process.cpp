@@ -19,12 +19,7 @@ struct InProcess : PackerTest {
 
     // Boots a machine for `args` and reads the container, as start-up does.
     void open_container(const MachineConfig& config, const std::vector<std::string>& args) {
-        pack_init();
-        test_boot(config, args);
-        svga_init();
-        gif_init();
-        present_init();
-        pack_init();
+        kelvor_boot(config, args);
         ASSERT_EQ(machine_call([&] {
                       container_open_self(args[0].c_str());
                       container_read_trailer();
@@ -76,16 +71,10 @@ TEST_F(InProcess, FatalStopBeforeGraphicsLeavesTheScreenAlone) {
     bad[bad.size() - 8] = 'k';
     write_bytes("BAD.EXE", bad);
     // A graphics mode left on the screen shows whether anything set a mode.
-    MachineConfig config = config_with_keys("vga", "a");
-    pack_init();
-    test_boot(config, {(folder / "BAD.EXE").string()});
+    kelvor_boot(config_with_keys("vga", "a"), {(folder / "BAD.EXE").string()});
     BiosRegs regs{};
     regs.ax = 0x0013;
     bios_video(regs);
-    svga_init();
-    gif_init();
-    present_init();
-    pack_init();
     InProcessRun run = call([] { pack_main(dos_argc(), dos_argv()); });
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, banner() + "Corrupt EXE file!\n");
@@ -99,15 +88,20 @@ TEST_F(InProcess, MissingOwnFile) {
     EXPECT_EQ(run.out, banner() + "Can't open Myself!?  Using DOS 3.x or later?\n");
 }
 
+// Ctrl+C while a picture is on the screen: a timer tick that finds the
+// picture drawn (the decoder's file closed again) asks for the break.
+void break_once_the_picture_is_drawn() {
+    static bool asked = false;
+    if (graphics_active && !gif_stream && !asked) {
+        asked = true;
+        keyboard_break();
+    }
+    port_out(0x20, 0x20);  // end of interrupt
+}
+
 TEST_F(InProcess, BreakDuringTheShowEndsCleanly) {
-    MachineConfig config = config_with_keys("vga", "a");
-    pack_init();
-    test_boot(config, {viewer});
-    svga_init();
-    gif_init();
-    present_init();
-    pack_init();
-    keyboard_break();  // Ctrl+C, acted on at the first DOS call that looks
+    kelvor_boot(config_with_keys("vga", "10s:a"), {viewer});
+    int_set_vector(8, break_once_the_picture_is_drawn);
     InProcessRun run = call([] { pack_main(dos_argc(), dos_argv()); });
     EXPECT_EQ(run.status, PACK_EXIT_BREAK);
     EXPECT_EQ(run.out, "");
@@ -115,12 +109,7 @@ TEST_F(InProcess, BreakDuringTheShowEndsCleanly) {
 }
 
 TEST_F(InProcess, BreakDuringABuildDeletesTheHalfWrittenOutput) {
-    pack_init();
-    test_boot(test_config("vga"), {kelvor_path(), "pic", "NEW"});
-    svga_init();
-    gif_init();
-    present_init();
-    pack_init();
+    kelvor_boot(test_config("vga"), {kelvor_path(), "pic", "NEW"});
     keyboard_break();
     InProcessRun run = call([] { pack_main(dos_argc(), dos_argv()); });
     EXPECT_EQ(run.status, PACK_EXIT_BREAK);
@@ -169,9 +158,9 @@ TEST_F(InProcess, RecordRemembersTheModeEntered) {
     ASSERT_EQ(kelvor({"big"}).status, 0);
     open_container(config_with_keys("vesa:256", "a,a"), {(folder / "BIG.EXE").string()});
     container_reset_options();
-    ASSERT_EQ(directory[0].mode, MODE_AUTOMATIC);
+    ASSERT_EQ(+directory[0].mode, MODE_AUTOMATIC);
     EXPECT_EQ(call([] { show_picture(0); }).status, 0);
-    EXPECT_EQ(directory[0].mode, 1);
+    EXPECT_EQ(+directory[0].mode, 1);
     EXPECT_EQ(show_picture_height, 400);
     EXPECT_EQ(call([] { show_picture(0); }).status, 0);
     EXPECT_EQ(svga_current_mode(), 1);

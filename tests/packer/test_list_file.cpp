@@ -27,21 +27,21 @@ TEST_F(PackerTest, ListGivesRecordsInListOrderWithTheirOptions) {
                          input_block("..\\ART\\PIC2.GIF", 3, "  Mode: 0\n") + "\nOutput: SHOW.EXE, length " +
                          std::to_string(written.size()) + "\n");
     ContainerBytes c = read_container(written);
-    EXPECT_EQ(c.trailer.count, 3);
-    EXPECT_EQ(c.trailer.cycle, 0);
-    EXPECT_EQ(c.trailer.stop_key, KEY_ESC);
-    EXPECT_EQ(c.trailer.keep_screen, 0);
+    EXPECT_EQ(+c.trailer.count, 3);
+    EXPECT_EQ(+c.trailer.cycle, 0);
+    EXPECT_EQ(+c.trailer.stop_key, KEY_ESC);
+    EXPECT_EQ(+c.trailer.keep_screen, 0);
     ASSERT_EQ(c.records.size(), 3u);  // read from the end: the last picture first
     EXPECT_EQ(record_name(c.records[2]), "TITLE.GIF");
-    EXPECT_EQ(c.records[2].mode, 2);
+    EXPECT_EQ(+c.records[2].mode, 2);
     EXPECT_EQ(record_name(c.records[1]), "PIC1.GIF");
-    EXPECT_EQ(c.records[1].mode, MODE_AUTOMATIC);
-    EXPECT_EQ(c.records[1].autoscale, 1);
+    EXPECT_EQ(+c.records[1].mode, MODE_AUTOMATIC);
+    EXPECT_EQ(+c.records[1].autoscale, 1);
     EXPECT_EQ(record_name(c.records[0]), "..\\ART\\PIC2.GIF");
-    EXPECT_EQ(c.records[0].mode, 0);
+    EXPECT_EQ(+c.records[0].mode, 0);
     for (const DirectoryRecord& record : c.records) {
-        EXPECT_EQ(record.position, 0);  // list records carry none; readers compute it
-        EXPECT_EQ(record.length, static_cast<int32_t>(picture(1).size()));
+        EXPECT_EQ(+record.position, 0);  // list records carry none; readers compute it
+        EXPECT_EQ(+record.length, static_cast<int32_t>(picture(1).size()));
     }
     // Pictures in list order, each whole, right after the stub.
     size_t stub = read_bytes(kelvor_path()).size() - PACKAGER_TAIL_LENGTH;
@@ -103,7 +103,7 @@ TEST_F(PackerTest, ListFileCases) {
                                  std::to_string(written.size()) + "\n")
                 << c.text;
             ContainerBytes container = read_container(written);
-            EXPECT_EQ(container.trailer.count, c.count) << c.text;
+            EXPECT_EQ(+container.trailer.count, c.count) << c.text;
         }
         EXPECT_EQ(files(), after) << c.text;
         EXPECT_EQ(read_bytes(c.name), Bytes(c.text.begin(), c.text.end())) << "the list file changed";
@@ -115,8 +115,8 @@ TEST_F(PackerTest, OptionsAfterTheListSetTheShow) {
     write_text("show", "p1\n");
     ASSERT_EQ(kelvor({"@show", "/cycle=3", "/STOPKEY=32"}).status, 0);
     Trailer t = read_container(read_bytes("SHOW.EXE")).trailer;
-    EXPECT_EQ(t.cycle, 3);
-    EXPECT_EQ(t.stop_key, 32);
+    EXPECT_EQ(+t.cycle, 3);
+    EXPECT_EQ(+t.stop_key, 32);
 }
 
 TEST_F(PackerTest, MissingListFileStopsWithTheUsage) {

@@ -61,11 +61,18 @@ TEST_F(Safety, UnwritableFolderLeavesNothing) {
     write_bytes("pic.gif", flat_gif(16, 16, 1, 1, 1));
     fs::create_directories("locked");
     fs::permissions("locked", fs::perms::owner_read | fs::perms::owner_exec);
-    if (std::ofstream("locked/probe")) GTEST_SKIP() << "this user writes into read-only folders";
+    // A user the permissions do not stop meets a read-only file system.
+    bool mounted = false;
+    if (std::ofstream("locked/probe")) {
+        fs::remove("locked/probe");
+        mounted = mount("tmpfs", "locked", "tmpfs", MS_RDONLY, "size=64k") == 0;
+        if (!mounted) GTEST_SKIP() << "no folder can be made unwritable for this user";
+    }
     ProgramResult r = kelvor({"pic", "locked\\out"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, banner() + "Unable to open output file LOCKED\\OUT.EXE\n");
     EXPECT_TRUE(fs::is_empty("locked"));
+    if (mounted) umount("locked");
 }
 
 // A file size limit makes every write past it fall short, as a full disk
