@@ -51,8 +51,11 @@ void script_fire_shot() {
     ++script_index;
 }
 
-// Puts the script's key into the buffer once its time has come.
+// Puts the script's key into the buffer once its time has come and the
+// buffer is empty: the next key is typed only when the program has taken the
+// previous one, so the snapshot before it shows what that key brought.
 void script_feed() {
+    if (key_count > 0 || key_scan_pending) return;
     if (script_index >= script.size() || script[script_index].shot) return;
     if (clock_now() < script_due() || key_count >= KEYBOARD_BUFFER_KEYS) return;
     snapshot_take();

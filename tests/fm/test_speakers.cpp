@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -45,12 +46,20 @@ TEST(FmSpeakers, TheSoundGoesToTheAudioDeviceAndMutingSilencesIt) {
     std::vector<int16_t> heard = play_to_disk_device(false);
     ASSERT_GT(heard.size(), FM_SAMPLE_RATE / 10);
     EXPECT_GT(peak(heard), 2000);
-    // The tone, at the device's rate of 49716 Hz: rising zero crossings.
-    std::vector<size_t> crossings;
-    for (size_t i = 1; i < heard.size(); ++i)
-        if (heard[i - 1] < 0 && heard[i] >= 0) crossings.push_back(i);
-    ASSERT_GT(crossings.size(), 20u);
-    double hz = (crossings.size() - 1) * double(FM_SAMPLE_RATE) / double(crossings.back() - crossings.front());
+    // The tone, at the device's rate of 49716 Hz: the median distance between
+    // rising zero crossings.  The median, because a busy machine may let the
+    // device's queue run dry now and then, which puts a gap into the sound.
+    std::vector<size_t> periods;
+    size_t last = 0;
+    for (size_t i = 1; i < heard.size(); ++i) {
+        if (heard[i - 1] < 0 && heard[i] >= 0) {
+            if (last) periods.push_back(i - last);
+            last = i;
+        }
+    }
+    ASSERT_GT(periods.size(), 20u);
+    std::sort(periods.begin(), periods.end());
+    double hz = double(FM_SAMPLE_RATE) / double(periods[periods.size() / 2]);
     EXPECT_NEAR(hz, 463.5, 463.5 * 0.01);
 
     std::vector<int16_t> muted = play_to_disk_device(true);
