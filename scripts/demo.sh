@@ -29,7 +29,15 @@ if [ "$display" = headless ]; then
   DOSPC_DISPLAY=headless DOSPC_KEYS=1s:space,1s:space,1s:space,1s:space,1s:space,1s:esc DOSPC_SNAPSHOTS="$shots" \
     "$demo"/SLIDES.EXE
   echo "The slideshow ran headless; its screens are in $shots/"
+  # Then a music show: its song recorded, its fade-in and pulses photographed.
+  show_shots=$demo/cycleshow
+  mkdir -p "$show_shots"
+  DOSPC_DISPLAY=headless DOSPC_KEYS=0.7s:shot,1s:shot,3s:shot,6s:esc DOSPC_SNAPSHOTS="$show_shots" \
+    DOSPC_SOUND="$demo/cycleshow.wav" build/shows/cycleshow
+  echo "cycleshow ran headless; its song is in $demo/cycleshow.wav, its screens in $show_shots/"
 else
   echo "The slideshow: any key shows the next picture, Esc ends it."
   (cd "$demo" && DOSPC_DISPLAY=$display ./SLIDES.EXE)
+  echo "Now cycleshow, with its song: any key ends it."
+  DOSPC_DISPLAY=$display build/shows/cycleshow
 fi
