@@ -17,7 +17,7 @@
 
 #include "picture/gif_reference.h"
 #include "picture/gif_test_support.h"
-#include "picture/gif_writer.h"
+#include "tools/gif_writer.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "kelvor_machine.h"
-#include "picture/gif_writer.h"
+#include "tools/gif_writer.h"
 #include "run_program.h"
 
 namespace fs = std::filesystem;

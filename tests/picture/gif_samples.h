@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "picture/gif_writer.h"
+#include "tools/gif_writer.h"
 
 struct GifSample {
     const char* name;

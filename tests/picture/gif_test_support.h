@@ -5,13 +5,11 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "pc/memory.h"
 #include "pc/pc.h"
 #include "picture/gif.h"
 #include "svga/svga.h"
@@ -55,55 +53,12 @@ inline int16_t gif_test_mode_of(int width, int height) {
     return -1;
 }
 
-// A larger packed screen while the card offers no bank switching of its
-// own (no Super VGA personality yet): the kit's mode state is set to the
-// geometry, and 2 MB of video memory banked in 64 KB steps sit behind the
-// A000 window, moved by the kit's bank routine.
-namespace gif_test_banked {
 
-constexpr uint32_t MEMORY_BYTES = 2u << 20;
-inline std::vector<uint8_t>& memory() {
-    static std::vector<uint8_t> bytes(MEMORY_BYTES);
-    return bytes;
-}
-inline uint32_t& base() {
-    static uint32_t offset = 0;
-    return offset;
-}
-// The window is the first 64 KB at A0000; a block never crosses its end.
-inline uint8_t* at(uint32_t address) { return &memory()[(base() + (address & 0xFFFF)) % MEMORY_BYTES]; }
-inline uint8_t read8(uint32_t address) { return *at(address); }
-inline void write8(uint32_t address, uint8_t value) { *at(address) = value; }
-inline void read_block(uint32_t address, uint8_t* dest, uint32_t count) { std::memcpy(dest, at(address), count); }
-inline void write_block(uint32_t address, const uint8_t* src, uint32_t count) { std::memcpy(at(address), src, count); }
-inline void fill(uint32_t address, uint8_t value, uint32_t count) { std::memset(at(address), value, count); }
-inline void select(uint16_t bank) {
-    svga_bank = bank;
-    base() = static_cast<uint32_t>(bank) * 0x10000;
-}
-
-inline void install(int width, int height, int16_t mode) {
-    std::fill(memory().begin(), memory().end(), 0);
-    memory_map_video({read8, write8, read_block, write_block, fill});
-    svga_adapter.bank_routine = select;
-    svga_mode = mode;
-    svga_video_segment = SVGA_WINDOW_SEGMENT;
-    svga_width = svga_bytes_per_line = static_cast<uint16_t>(width);
-    svga_height = static_cast<uint16_t>(height);
-    svga_granularity_kb = 64;
-    svga_colours_max = 255;
-    svga_build_row_table();
-}
-
-}  // namespace gif_test_banked
-
-// Enters the kit mode of that size; true when the screen has that geometry.
-// Without a card that can enter a larger mode, the kit's 320x200 mode is
-// entered (for the DAC) and the banked stand-in above takes its place.
+// Enters the kit mode of that size; true when the screen has that geometry
+// (the larger modes need a Super VGA card, such as the VESA card).
 inline bool gif_test_enter_screen(int width, int height) {
     int16_t mode = gif_test_mode_of(width, height);
     if (mode < 0 || svga_set_mode(mode) < 0) return false;
-    if (svga_max_x() + 1 != width || svga_max_y() + 1 != height) gif_test_banked::install(width, height, mode);
     return svga_max_x() + 1 == width && svga_max_y() + 1 == height;
 }
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "gif_test_support.h"
-#include "picture/gif_writer.h"
+#include "tools/gif_writer.h"
 
 namespace {
 

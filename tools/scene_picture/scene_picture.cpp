@@ -40,7 +40,7 @@
 #include <string>
 #include <vector>
 
-#include "picture/gif_writer.h"
+#include "tools/gif_writer.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "packer/container.h"
-#include "picture/gif_writer.h"
+#include "tools/gif_writer.h"
 
 namespace {
 
