@@ -46,12 +46,12 @@ inline uint8_t gif_writer_size_field(size_t entries) {
     return field;
 }
 
-// Packs codes of given widths least significant bit first, as GIF does.
-inline std::vector<uint8_t> gif_writer_pack_codes(const std::vector<std::pair<int, int>>& codes_and_widths) {
+// Codes of given widths packed least significant bit first, as GIF does.
+struct GifWriterBits {
     std::vector<uint8_t> out;
     uint32_t acc = 0;
     int bits = 0;
-    for (auto [code, width] : codes_and_widths) {
+    void put(int code, int width) {
         acc |= static_cast<uint32_t>(code) << bits;
         bits += width;
         while (bits >= 8) {
@@ -60,8 +60,17 @@ inline std::vector<uint8_t> gif_writer_pack_codes(const std::vector<std::pair<in
             bits -= 8;
         }
     }
-    if (bits > 0) out.push_back(static_cast<uint8_t>(acc));
-    return out;
+    std::vector<uint8_t> finish() {
+        if (bits > 0) out.push_back(static_cast<uint8_t>(acc));
+        bits = 0;
+        return out;
+    }
+};
+
+inline std::vector<uint8_t> gif_writer_pack_codes(const std::vector<std::pair<int, int>>& codes_and_widths) {
+    GifWriterBits packed;
+    for (auto [code, width] : codes_and_widths) packed.put(code, width);
+    return packed.finish();
 }
 
 // LZW-compresses pixels for a minimum code size.  The string table is a
@@ -73,20 +82,10 @@ inline std::vector<uint8_t> gif_writer_lzw(const std::vector<uint8_t>& pixels, i
     const int end = clear + 1;
     std::vector<uint16_t> code_of(4096 * 256), stamp_of(4096 * 256);
     uint16_t stamp = 1;
-    std::vector<uint8_t> out;
-    uint32_t acc = 0;
-    int bits = 0;
+    GifWriterBits packed;
     int width = min_code_size + 1;
     int next = clear + 2;
-    auto put = [&](int code) {
-        acc |= static_cast<uint32_t>(code) << bits;
-        bits += width;
-        while (bits >= 8) {
-            out.push_back(static_cast<uint8_t>(acc));
-            acc >>= 8;
-            bits -= 8;
-        }
-    };
+    auto put = [&](int code) { packed.put(code, width); };
     // The decoder widens once the entry the next code defines needs it.
     auto emit = [&](int code) {
         put(code);
@@ -119,8 +118,7 @@ inline std::vector<uint8_t> gif_writer_lzw(const std::vector<uint8_t>& pixels, i
         emit(prefix);
     }
     put(end);
-    if (bits > 0) out.push_back(static_cast<uint8_t>(acc));
-    return out;
+    return packed.finish();
 }
 
 // The rows of an image in the order an interlaced stream carries them.
