@@ -28,7 +28,7 @@ bool gif_signature_ok() {
 }
 
 // Skips the data sub-blocks of an extension.  False when the file ends
-// inside them.
+// inside them, which ends the walk like an end of file between blocks.
 bool gif_skip_extension() {
     std::getc(gif_stream);  // label: every extension is skipped alike
     for (;;) {
@@ -68,7 +68,7 @@ int16_t gif_walk_blocks(uint16_t resolution) {
                 if (gif_read_image(resolution) != GIF_OK) return GIF_ERR_DATA;
                 break;
             case GIF_EXTENSION_INTRODUCER:
-                if (!gif_skip_extension()) return GIF_ERR_DATA;
+                if (!gif_skip_extension()) return GIF_OK;
                 break;
             case GIF_TRAILER:
             case EOF:  // a stream that stops where a block could start is complete

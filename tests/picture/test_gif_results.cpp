@@ -121,11 +121,15 @@ TEST_F(GifResultTest, TruncatedImageDataKeepsTheCompletedRows) {
     EXPECT_GT(rows_drawn, 190);
 }
 
-TEST_F(GifResultTest, TruncatedExtensionIsBadData) {
-    std::vector<uint8_t> file = gif_writer_write(gif_sample_picture(20, 10, 4, 1));
+// The file ending inside an extension's sub-blocks ends the walk as an end
+// of file between blocks does: complete, with the image before it drawn.
+TEST_F(GifResultTest, TruncatedExtensionEndsThePicture) {
+    GifWriterPicture picture = gif_sample_picture(20, 10, 4, 1);
+    std::vector<uint8_t> file = gif_writer_write(picture);
     file.pop_back();
     for (uint8_t b : std::initializer_list<uint8_t>{0x21, 0xFE, 0x05, 'a', 'b'}) file.push_back(b);
-    EXPECT_EQ(decode(file), GIF_ERR_DATA);
+    EXPECT_EQ(decode(file), GIF_OK);
+    EXPECT_EQ(gif_test_read_screen(), reference(picture));
 }
 
 TEST_F(GifResultTest, PictureInsideALargerFileDecodesAsAtItsStart) {
