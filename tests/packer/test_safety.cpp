@@ -127,10 +127,11 @@ TEST_F(Safety, ShortWriteAnywhereLeavesNoOutput) {
     EXPECT_EQ(fs::file_size("PIC.EXE"), whole);
 }
 
-// A real full disk: a small tmpfs, where this user may mount one.
+// A real full disk: a tmpfs far smaller than the packager, where this user
+// may mount one.
 TEST_F(Safety, FullDiskLeavesNoOutput) {
     fs::create_directories("small");
-    if (mount("tmpfs", "small", "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "no tmpfs can be mounted here";
+    if (mount("tmpfs", "small", "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "no tmpfs can be mounted here";
     write_bytes("pic.gif", pattern_gif(200, 100));
     ProgramResult r = kelvor({"pic", "small\\pic"});
     expect_write_error(r, "tmpfs", "SMALL\\PIC.EXE");
