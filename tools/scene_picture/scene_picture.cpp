@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "tools/gif_writer.h"
+#include "tools/tool_file.h"
 
 namespace {
 
@@ -345,10 +346,7 @@ int main(int argc, char** argv) {
         if (scene.pad && static_cast<long>(gif.size()) != scene.pad)
             throw SceneError{"padded to " + std::to_string(gif.size()) + " bytes instead of " +
                              std::to_string(scene.pad)};
-        std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(gif.data()), static_cast<std::streamsize>(gif.size()));
-        out.close();
-        if (!out) throw SceneError{std::string("cannot write ") + argv[2]};
+        if (!tool_write_file(argv[2], gif.data(), gif.size())) throw SceneError{std::string("cannot write ") + argv[2]};
     } catch (SceneError& error) {
         std::fprintf(stderr, "scene_picture: %s\n", error.message.c_str());
         std::remove(argv[2]);

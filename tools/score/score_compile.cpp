@@ -43,6 +43,8 @@
 #include <string>
 #include <vector>
 
+#include "../tool_file.h"
+
 namespace {
 
 constexpr uint32_t PIT_INPUT_HZ = 1193182;
@@ -436,8 +438,7 @@ int main(int argc, char** argv) {
     if (end > length)
         fail(argv[1], "the music lasts " + std::to_string(end) + " ticks, longer than length " + std::to_string(length));
     std::vector<uint8_t> cmf = write_cmf(score, compiler, length);
-    FILE* out = std::fopen(argv[2], "wb");
-    if (!out || std::fwrite(cmf.data(), 1, cmf.size(), out) != cmf.size() || std::fclose(out) != 0) {
+    if (!tool_write_file(argv[2], cmf.data(), cmf.size())) {
         std::fprintf(stderr, "score_compile: cannot write %s\n", argv[2]);
         return 1;
     }
