@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -17,6 +16,7 @@
 #include "kelvor_machine.h"
 #include "tools/gif_writer.h"
 #include "run_program.h"
+#include "snapshot_png.h"
 
 namespace fs = std::filesystem;
 
@@ -74,32 +74,9 @@ inline Bytes pattern_gif(uint16_t width, uint16_t height, bool interlaced = fals
     return gif_writer_write(picture);
 }
 
-// A snapshot as RGB, or empty when there is none.
-struct Snapshot {
-    int width = 0, height = 0;
-    Bytes rgb;
-    const uint8_t* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
-
-inline Snapshot read_snapshot(const fs::path& path) {
-    Snapshot shot;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return shot;
-    image.format = PNG_FORMAT_RGB;
-    shot.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, shot.rgb.data(), 0, nullptr)) return Snapshot{};
-    shot.width = static_cast<int>(image.width);
-    shot.height = static_cast<int>(image.height);
-    return shot;
-}
-
 // The 8-bit value the screen shows for an 8-bit GIF colour component: the
 // decoder keeps its top six bits, the DAC shows those as eight.
-inline uint8_t shown(uint8_t v) {
-    uint8_t six = v >> 2;
-    return static_cast<uint8_t>((six << 2) | (six >> 4));
-}
+inline uint8_t shown(uint8_t v) { return dac_shown(v >> 2); }
 
 // The record and trailer of a written program, read from its end.  Their
 // fields are packed: the tests compare copies of them (+record.length),

@@ -19,8 +19,7 @@ void expect_snapshot_shows(const fs::path& png, const Bytes& gif, bool autoscale
         for (int x = 0; x < shot.width; ++x) {
             const uint8_t* rgb = &expected.dac[expected.pixels[size_t(y) * shot.width + x] * 3];
             for (int k = 0; k < 3; ++k) {
-                uint8_t six = rgb[k];
-                if (shot.at(x, y)[k] != static_cast<uint8_t>((six << 2) | (six >> 4))) ++wrong;
+                if (shot.at(x, y)[k] != dac_shown(rgb[k])) ++wrong;
             }
         }
     EXPECT_EQ(wrong, 0) << png;

@@ -1,40 +1,21 @@
 // The built show programs, run headless as a user would run them, with
 // timed snapshots and a recording of their sound.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "fm/wav_reader.h"
 #include "run_program.h"
+#include "snapshot_png.h"
 #include "shows/show_data.h"
 
 namespace {
 
 std::string program_path(const char* name) { return test_build_dir() + "/shows/" + name; }
-
-struct Snapshot {
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    const uint8_t* at(uint32_t x, uint32_t y) const { return &rgb[(y * width + x) * 3]; }
-};
-
-bool read_png(const std::string& path, Snapshot& shot) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    shot.width = image.width;
-    shot.height = image.height;
-    shot.rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, shot.rgb.data(), 0, nullptr) != 0;
-}
-
-// A 6-bit DAC value as the screen shows it.
-uint8_t dac8(uint8_t v) { return static_cast<uint8_t>((v << 2) | (v >> 4)); }
 
 // The fade-in step (0-99) whose palette shows every pixel of the snapshot
 // exactly, or -1.
@@ -43,7 +24,7 @@ int fade_step_shown(const Snapshot& shot, const uint8_t* picture, const uint8_t*
         bool all = shot.width == 320 && shot.height == 200;
         for (uint32_t i = 0; all && i < 64000; ++i)
             for (int k = 0; k < 3 && all; ++k)
-                all = shot.rgb[i * 3 + k] == dac8(static_cast<uint8_t>(palette[picture[i] * 3 + k] * step / 100));
+                all = shot.rgb[i * 3 + k] == dac_shown(static_cast<uint8_t>(palette[picture[i] * 3 + k] * step / 100));
         if (all) return step;
     }
     return -1;
@@ -55,7 +36,10 @@ class Folder {
         char name[] = "/tmp/kelvor_shows_XXXXXX";
         path = mkdtemp(name);
     }
-    ~Folder() { std::system(("rm -rf " + path).c_str()); }
+    ~Folder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
     std::string path;
 };
 
@@ -79,9 +63,10 @@ TEST(ShowPrograms, PictureShowsFadeInTheirPictureAndEndOnAKey) {
                                       {"DOSPC_KEYS=710ms:shot,800ms:shot,1s:x", "DOSPC_SNAPSHOTS=" + folder.path});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, "\nAdlib Compatible.\n\n");
-        Snapshot during, done;
-        ASSERT_TRUE(read_png(folder.path + "/001.png", during));
-        ASSERT_TRUE(read_png(folder.path + "/002.png", done));
+        Snapshot during = read_snapshot(folder.path + "/001.png");
+        Snapshot done = read_snapshot(folder.path + "/002.png");
+        ASSERT_GT(during.width, 0);
+        ASSERT_GT(done.width, 0);
         int step = fade_step_shown(during, show.picture, show.palette);
         EXPECT_GE(step, 40);
         EXPECT_LE(step, 55);
@@ -93,9 +78,9 @@ TEST(ShowPrograms, PictureShowsFadeInTheirPictureAndEndOnAKey) {
 void text_colour(int colour, uint8_t rgb[3]) {
     static const int DAC_ENTRY[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
     int i = DAC_ENTRY[colour];
-    rgb[0] = dac8(static_cast<uint8_t>(42 * ((i >> 2) & 1) + 21 * ((i >> 5) & 1)));
-    rgb[1] = dac8(static_cast<uint8_t>(42 * ((i >> 1) & 1) + 21 * ((i >> 4) & 1)));
-    rgb[2] = dac8(static_cast<uint8_t>(42 * (i & 1) + 21 * ((i >> 3) & 1)));
+    rgb[0] = dac_shown(static_cast<uint8_t>(42 * ((i >> 2) & 1) + 21 * ((i >> 5) & 1)));
+    rgb[1] = dac_shown(static_cast<uint8_t>(42 * ((i >> 1) & 1) + 21 * ((i >> 4) & 1)));
+    rgb[2] = dac_shown(static_cast<uint8_t>(42 * (i & 1) + 21 * ((i >> 3) & 1)));
 }
 
 TEST(ShowPrograms, TextshowShowsItsTextInItsColoursAndEndsOnAKey) {
@@ -103,9 +88,9 @@ TEST(ShowPrograms, TextshowShowsItsTextInItsColoursAndEndsOnAKey) {
     ProgramResult r = run_program({program_path("textshow")},
                                   {"DOSPC_KEYS=8ms:shot,2s:x", "DOSPC_SNAPSHOTS=" + folder.path});
     EXPECT_EQ(r.status, 0) << r.err;
-    Snapshot shot;
-    ASSERT_TRUE(read_png(folder.path + "/001.png", shot));
-    ASSERT_EQ(shot.height, 400u);
+    Snapshot shot = read_snapshot(folder.path + "/001.png");
+    ASSERT_GT(shot.width, 0);
+    ASSERT_EQ(shot.height, 400);
     const uint32_t cell_width = shot.width / 80, cell_height = 16;
     int full_blocks = 0;
     for (uint32_t row = 0; row < 25; ++row)

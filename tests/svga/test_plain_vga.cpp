@@ -10,6 +10,7 @@
 #include "pc/pc.h"
 #include "pc/ports.h"
 #include "pc/screen.h"
+#include "snapshot_png.h"
 #include "svga/svga.h"
 #include "test_machine.h"
 
@@ -34,7 +35,7 @@ Rgb dac_entry(uint8_t index) {
 // What the monitor shows for a 6-bit DAC entry.
 Rgb shown(const Rgb& dac) {
     Rgb rgb;
-    for (int i = 0; i < 3; ++i) rgb[i] = static_cast<uint8_t>((dac[i] << 2) | (dac[i] >> 4));
+    for (int i = 0; i < 3; ++i) rgb[i] = dac_shown(dac[i]);
     return rgb;
 }
 
