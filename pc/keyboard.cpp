@@ -57,7 +57,7 @@ void script_fire_shot() {
 void script_feed() {
     if (key_count > 0 || key_scan_pending) return;
     if (script_index >= script.size() || script[script_index].shot) return;
-    if (clock_now() < script_due() || key_count >= KEYBOARD_BUFFER_KEYS) return;
+    if (clock_now() < script_due()) return;
     snapshot_take();
     keyboard_push(script[script_index].ascii, script[script_index].scan);
     script_last_done = clock_now();

@@ -16,28 +16,15 @@ namespace {
 
 MachineConfig machine_configuration;
 
-// The BIOS data area as a BIOS leaves it at boot, for the start-up text
-// screen of the configured height (mode 3, 80 columns).
-void machine_boot_bios_data(const MachineConfig& config) {
+// The BIOS data area as the system BIOS leaves it at boot.  The video part
+// (mode, columns, rows, character height, cursor, video control) is the
+// video BIOS's: the card writes it when it sets up the start-up text screen.
+void machine_boot_bios_data() {
     // Equipment word: a floppy drive (bit 0), 80-column colour video (bits 4-5 = 10b).
     bda_write16(BDA_EQUIPMENT, 0x0021);
-    bda_write8(BDA_VIDEO_MODE, 0x03);
-    bda_write16(BDA_COLUMNS, 80);
-    uint8_t char_height = config.text_rows == 25 ? 16 : 8;
-    // Page size: the rows' bytes rounded up to 256 (4096, 6912, 8192).
-    bda_write16(BDA_PAGE_SIZE, static_cast<uint16_t>((config.text_rows * 160 + 0xFF) & ~0xFF));
-    bda_write16(BDA_CRTC_PORT, 0x3D4);
-    // The cursor as the program gives it (lines 6-7 of the CGA's 8-line
-    // cell); the BIOS's cursor emulation draws it at lines 13-14 of 16.
-    bda_write16(BDA_CURSOR_SHAPE, 0x0607);
-    bda_write8(BDA_ROWS_MINUS_ONE, static_cast<uint8_t>(config.text_rows - 1));
-    bda_write8(BDA_CHAR_HEIGHT, char_height);
-    // Video control: bit 0 set while cursor emulation is off (the 43/50-row
-    // screens set it), bit 5-6 video memory 256 KB, bit 7 clear.
-    bda_write8(BDA_VIDEO_CONTROL, static_cast<uint8_t>(0x60 | (config.text_rows > 25 ? 0x01 : 0x00)));
     bda_write8(BDA_VIDEO_SWITCHES, 0x09);
-    // VGA flags: VGA active (bit 0), 400 scan lines (bit 4) or 350 for 43 rows.
-    bda_write8(BDA_VGA_FLAGS, config.text_rows == 43 ? 0x01 : 0x11);
+    // VGA flags: VGA active (bit 0); the card adds the scan-line bits.
+    bda_write8(BDA_VGA_FLAGS, 0x01);
 }
 
 std::string machine_executable_path(const char* argv0) {
@@ -67,7 +54,7 @@ void machine_boot(const MachineConfig& config, const std::vector<std::string>& a
     clock_init(config.display != Display::headless);
     ports_init();
     memory_init();
-    machine_boot_bios_data(config);
+    machine_boot_bios_data();
     interrupts_init();
     pit_init();
     keyboard_init(config.keys);
