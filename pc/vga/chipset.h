@@ -107,8 +107,5 @@ void vga_set_packed_mode(const VgaPackedMode& mode, bool clear);
 // The packed mode on screen, or nullptr when a standard mode is (any
 // standard mode set ends a packed mode).
 const VgaPackedMode* vga_packed_mode();
-// Display start (byte offset into video memory) and logical line length of
-// the packed mode on screen.
+// Display start (byte offset into video memory) of the packed mode on screen.
 void vga_set_display_start(uint32_t byte_offset);
-uint32_t vga_display_start();
-void vga_set_bytes_per_line(uint32_t bytes_per_line);

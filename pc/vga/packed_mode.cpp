@@ -25,6 +25,3 @@ void vga_set_packed_mode(const VgaPackedMode& mode, bool clear) {
 const VgaPackedMode* vga_packed_mode() { return vga.packed ? &vga.packed_mode : nullptr; }
 
 void vga_set_display_start(uint32_t byte_offset) { vga.packed_start = byte_offset; }
-uint32_t vga_display_start() { return vga.packed_start; }
-
-void vga_set_bytes_per_line(uint32_t bytes_per_line) { vga.packed_mode.bytes_per_line = bytes_per_line; }
