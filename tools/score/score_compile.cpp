@@ -53,6 +53,8 @@ constexpr uint32_t PLAYER_TEMPO_DIVISOR = 1500;
 constexpr uint16_t CMF_VERSION = 0x0101;
 constexpr uint16_t CMF_HEADER_SIZE = 0x28;
 constexpr uint8_t NOTE_VELOCITY = 100;
+// Channels 0-8 play the chip's nine melodic voices.
+constexpr int MELODIC_CHANNELS = 9;
 
 struct Score;
 
@@ -67,7 +69,8 @@ struct Instrument {
 };
 
 // One MIDI event at a song tick.  `order` sorts the events of one tick:
-// note offs, controllers, program changes, then note ons.
+// note offs (a channel's note ends before its next one starts),
+// controllers, program changes, then note ons.
 struct Event {
     uint32_t tick;
     int order;
@@ -92,6 +95,12 @@ struct Score {
     std::vector<std::pair<int, std::vector<std::string>>> channel_lines;  // in score order
     std::map<int, std::string> channel_where;
 };
+
+// The player advances (ticks per quarter x tempo, in 16 bits) / 1500 song
+// ticks per timer interrupt, at the shows' doubled timer rate.
+uint32_t ticks_per_interrupt(const Score& score) {
+    return ((score.ticks_per_quarter * score.tempo) & 0xFFFF) / PLAYER_TEMPO_DIVISOR;
+}
 
 std::vector<std::string> split_tokens(const std::string& text) {
     std::vector<std::string> tokens;
@@ -251,7 +260,11 @@ struct Compiler {
 
     // The sequencer keys a note with the F-number one semitone above the
     // note's own (note index = note mod 12, plus one), so each note is
-    // written one below to sound at its written pitch.
+    // written one below to sound at its written pitch.  Every note ends with
+    // a note on of velocity 0, the note off that every CMF player takes, at
+    // the end of its written length; the player's next note on that channel
+    // may start at the same tick.  A melodic note starts on a timer
+    // interrupt, or the player would start it late by a varying amount.
     void play_note(int channel, int midi_note, uint32_t length, bool tie, const std::string& token) {
         Channel& c = channels[channel];
         int stored = midi_note - 1;
@@ -266,8 +279,13 @@ struct Compiler {
             return;
         }
         c.tied_note = -1;
+        if (c.time == start) fail(where(token), "a note needs a length");
+        uint32_t grid = ticks_per_interrupt(score);
+        if (channel < MELODIC_CHANNELS && grid && start % grid)
+            fail(where(token), "a note at tick " + std::to_string(start) + " is off the player's grid of " +
+                               std::to_string(grid) + " ticks");
         add_event(channel, start, 3, 0x90, {static_cast<uint8_t>(stored), NOTE_VELOCITY});
-        add_event(channel, c.time, 0, 0x80, {static_cast<uint8_t>(stored), 0});
+        add_event(channel, c.time, 0, 0x90, {static_cast<uint8_t>(stored), 0});
     }
 
     int parse_pitch(const std::string& text, size_t& pos, const std::string& token) {
@@ -373,10 +391,7 @@ std::vector<uint8_t> write_cmf(const Score& score, const Compiler& compiler, uin
     out[0] = 'C', out[1] = 'T', out[2] = 'M', out[3] = 'F';
     put16(out, 0x04, CMF_VERSION);
     put16(out, 0x0A, score.ticks_per_quarter);
-    // The player advances (ticks per quarter x tempo, in 16 bits) / 1500
-    // song ticks per timer interrupt, at the shows' doubled timer rate.
-    uint32_t per_interrupt = ((score.ticks_per_quarter * score.tempo) & 0xFFFF) / PLAYER_TEMPO_DIVISOR;
-    put16(out, 0x0C, (per_interrupt * PIT_INPUT_HZ + SHOW_TIMER_DIVISOR / 2) / SHOW_TIMER_DIVISOR);
+    put16(out, 0x0C, (ticks_per_interrupt(score) * PIT_INPUT_HZ + SHOW_TIMER_DIVISOR / 2) / SHOW_TIMER_DIVISOR);
     for (int ch = 0; ch < 16; ++ch) out[0x14 + ch] = compiler.channels[ch].used;
     put16(out, 0x24, static_cast<uint32_t>(score.instruments.size()));
     put16(out, 0x26, score.tempo);
@@ -396,16 +411,7 @@ std::vector<uint8_t> write_cmf(const Score& score, const Compiler& compiler, uin
     });
     uint32_t now = 0;
     uint8_t running = 0;
-    for (size_t i = 0; i < events.size(); ++i) {
-        const Event& e = events[i];
-        // A note off at the very tick its channel's next note starts is left
-        // out: the player keys the voice off before every note on anyway.
-        if ((e.status & 0xF0) == 0x80) {
-            bool retriggered = false;
-            for (size_t j = i + 1; j < events.size() && events[j].tick == e.tick; ++j)
-                if (events[j].status == (0x90 | (e.status & 0x0F))) retriggered = true;
-            if (retriggered) continue;
-        }
+    for (const Event& e : events) {
         put_delta(out, e.tick - now);
         now = e.tick;
         if (e.status != running) out.push_back(e.status);
