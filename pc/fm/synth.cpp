@@ -2,13 +2,15 @@
 // OPL2-compatible mode) at the chip's own 49716 Hz.  Every register write
 // reaches the core at the sample its virtual time falls on, so timing is as
 // exact as the program's own.  Nothing is synthesised unless the sound goes
-// somewhere: a recording, or the speakers.
+// somewhere: a recording, or the speakers.  Both hear the chip through the
+// card's output stage.
 #include <adplug/nemuopl.h>
 
 #include <memory>
 
 #include "../clock.h"
 #include "fm.h"
+#include "output_stage.h"
 #include "sound.h"
 
 namespace {
@@ -28,6 +30,7 @@ uint64_t fm_made = 0;      // samples rendered since the synthesiser opened
 bool fm_to_wav = false;
 bool fm_to_speakers = false;
 uint64_t fm_speaker_due = CLOCK_NEVER;
+FmOutputStage fm_output;  // between the chip and both sinks
 
 uint64_t fm_sample_at(uint64_t time_ns) {
     return static_cast<uint64_t>(static_cast<unsigned __int128>(time_ns) * FM_SAMPLE_RATE / 1'000'000'000u);
@@ -63,6 +66,7 @@ void fm_synth_open(const std::string& wav_path, bool speakers) {
     if (!fm_to_wav && !fm_to_speakers) return;
     fm_core = std::make_unique<CNemuopl>(static_cast<int>(FM_SAMPLE_RATE));
     fm_position = fm_sample_at(clock_now());
+    fm_output_stage_reset(fm_output);
     if (fm_to_speakers) {
         fm_speaker_due = clock_now() + FM_SPEAKER_STEP_NS;
         // Sources live until the next boot; each boot attaches the chip once.
@@ -83,6 +87,7 @@ void fm_synth_render_to(uint64_t time_ns) {
         fm_core->update(stereo, static_cast<int>(count));
         // The YM3812 has one output; the core gives it on both sides.
         for (uint32_t i = 0; i < count; ++i) mono[i] = stereo[2 * i];
+        fm_output_stage_run(fm_output, mono, mono, count);
         if (fm_to_wav) fm_wav_write(mono, count);
         if (fm_to_speakers) fm_audio_play(mono, count);
         fm_position += count;
