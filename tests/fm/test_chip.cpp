@@ -163,12 +163,17 @@ TEST(FmChip, WaveSelectionTakesEffectOnlyOnceRegister1EnablesIt) {
     WavRecording wav;
     ASSERT_TRUE(wav_read(path, wav));
     std::remove(path.c_str());
+    // The recording passes the card's coupling capacitor, which centres a
+    // half-sine on zero: its dips then reach about half as far as its peaks,
+    // where a full sine's reach as far.
     size_t tenth = FM_SAMPLE_RATE / 10;
-    auto lowest = [&](size_t from, size_t to) {
-        return *std::min_element(wav.samples.begin() + from, wav.samples.begin() + to);
+    auto dip_over_peak = [&](size_t from, size_t to) {
+        auto [low, high] = std::minmax_element(wav.samples.begin() + from, wav.samples.begin() + to);
+        return -double(*low) / double(*high);
     };
-    EXPECT_LT(lowest(tenth, 2 * tenth), -2000);
-    EXPECT_GE(lowest(3 * tenth, 4 * tenth), -50);
+    EXPECT_GT(peak(wav.samples, tenth, 2 * tenth), 2000);
+    EXPECT_GT(dip_over_peak(tenth, 2 * tenth), 0.9);
+    EXPECT_LT(dip_over_peak(3 * tenth, 4 * tenth), 0.6);
 }
 
 }  // namespace
