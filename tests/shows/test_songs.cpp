@@ -46,12 +46,21 @@ struct SongEvents {
     int highest_program = -1;
     uint32_t length = 0;
     uint32_t end_offset = 0;  // just past the closing 0xFF 0x2F 0x00
+    // Note ons while the channel's previous note still sounds (a player that
+    // does not key a voice off before each note would hold them over), and
+    // melodic note ons between the player's timer interrupts.
+    int notes_over_sounding = 0;
+    int melodic_off_grid = 0;
 };
+
+constexpr uint32_t TICKS_PER_INTERRUPT = 3;
+constexpr int MELODIC_CHANNELS = 9;
 
 SongEvents walk(const uint8_t* song, uint32_t size) {
     SongEvents found;
     uint32_t pos = le16(song + 0x08);
     uint8_t status = 0;
+    bool sounding[16] = {};
     auto delta = [&] {
         uint32_t value = 0;
         uint8_t b;
@@ -68,7 +77,14 @@ SongEvents walk(const uint8_t* song, uint32_t size) {
         switch (status >> 4) {
         case 0x8:
         case 0x9:
-            if ((status >> 4) == 0x9 && song[pos + 1]) found.note_channels.insert(channel);
+            if ((status >> 4) == 0x9 && song[pos + 1]) {
+                found.note_channels.insert(channel);
+                found.notes_over_sounding += sounding[channel];
+                found.melodic_off_grid += channel < MELODIC_CHANNELS && found.length % TICKS_PER_INTERRUPT;
+                sounding[channel] = true;
+            } else {
+                sounding[channel] = false;
+            }
             pos += 2;
             break;
         case 0xB:
@@ -105,7 +121,7 @@ TEST(ShippedSongs, MatchTheTableOfShippedSongs) {
         EXPECT_EQ(le16(song + 0x0A), s.ticks_per_quarter);
         EXPECT_EQ(le16(song + 0x26), s.tempo);
         uint16_t per_interrupt = static_cast<uint16_t>(le16(song + 0x0A) * le16(song + 0x26)) / 1500;
-        EXPECT_EQ(per_interrupt, 3);
+        EXPECT_EQ(per_interrupt, TICKS_PER_INTERRUPT);
         // Clock ticks per second: 3 song ticks at 1193182 / 32768 interrupts a second.
         EXPECT_EQ(le16(song + 0x0C), 109);
         EXPECT_EQ(le16(song + 0x24), s.instruments);
@@ -120,6 +136,8 @@ TEST(ShippedSongs, MatchTheTableOfShippedSongs) {
         EXPECT_LT(found.highest_program, s.instruments);
         EXPECT_EQ(found.length, s.length);
         EXPECT_EQ(found.end_offset, size);  // the meta event closes the file
+        EXPECT_EQ(found.notes_over_sounding, 0);
+        EXPECT_EQ(found.melodic_off_grid, 0);
         for (int ch = 0; ch < 16; ++ch) EXPECT_EQ(song[0x14 + ch], s.channels.count(ch)) << "channel " << ch;
         // The first event carries its status byte, as the sequencer needs.
         uint32_t first = le16(song + 0x08);
