@@ -11,7 +11,7 @@
 constexpr double FM_OUTPUT_CORNER_HZ = 10.0;
 // The amplifier: the chip's voices are written to leave room for nine of
 // them; the card brings one song's worth of them up to line level.
-constexpr double FM_OUTPUT_GAIN = 3.0;
+constexpr double FM_OUTPUT_GAIN = 2.5;
 
 struct FmOutputStage {
     double last_in;   // the previous chip sample
