@@ -1,10 +1,12 @@
 // The interrupt side of the machine: the vector table of native handlers,
 // the processor's interrupt flag and the interrupt controller's IRQ0 line.
 //
-// A raised IRQ0 waits in the controller until the interrupt flag is set and
-// no IRQ0 is in service; delivering it puts it in service until the program
-// writes a non-specific end-of-interrupt (0x20) to port 0x20.  Interrupts
-// raised while one waits are counted, and delivered one at a time.
+// A raised IRQ0 sets the line's request bit, which waits in the controller
+// until the interrupt flag is set, the line is unmasked and no IRQ0 is in
+// service; delivering it clears the request and puts the line in service
+// until the program writes a non-specific end-of-interrupt (0x20) to port
+// 0x20.  As on the 8259, the request is one bit: timer ticks that fall while
+// one already waits are lost, not queued.
 #include <cstdint>
 
 #include "machine.h"
@@ -17,11 +19,10 @@ constexpr uint16_t PIC_COMMAND_PORT = 0x20;
 constexpr uint16_t PIC_MASK_PORT = 0x21;
 constexpr uint8_t PIC_NONSPECIFIC_EOI = 0x20;
 constexpr uint8_t PIC_IRQ0_VECTOR = 0x08;
-constexpr uint32_t PIC_MAX_PENDING = 64;
 
 InterruptHandler vectors[256];
 bool interrupt_flag = true;
-uint32_t irq0_pending = 0;
+bool irq0_requested = false;
 bool irq0_in_service = false;
 uint8_t pic_mask = 0;
 bool delivering = false;
@@ -42,7 +43,7 @@ void pic_write(uint16_t port, uint8_t value) {
 void interrupts_init() {
     for (auto& v : vectors) v = nullptr;
     interrupt_flag = true;
-    irq0_pending = 0;
+    irq0_requested = false;
     irq0_in_service = false;
     pic_mask = 0;
     delivering = false;
@@ -50,16 +51,13 @@ void interrupts_init() {
     ports_map(PIC_COMMAND_PORT, PIC_MASK_PORT, pic_read, pic_write);
 }
 
-void interrupts_raise_irq0() {
-    if (irq0_pending < PIC_MAX_PENDING) ++irq0_pending;
-}
+void interrupts_raise_irq0() { irq0_requested = true; }
 
 uint64_t interrupts_delivered() { return irq0_delivered; }
 
 void interrupts_service() {
-    while (interrupt_flag && !delivering && irq0_pending > 0 && !irq0_in_service &&
-           !(pic_mask & 1)) {
-        --irq0_pending;
+    while (interrupt_flag && !delivering && irq0_requested && !irq0_in_service && !(pic_mask & 1)) {
+        irq0_requested = false;
         irq0_in_service = true;
         ++irq0_delivered;
         InterruptHandler handler = vectors[PIC_IRQ0_VECTOR];

@@ -37,16 +37,31 @@ TEST(Timer, Divisor8000hDelivers36Point4PerSecond) {
     EXPECT_EQ(handler_calls, 2184);  // 60 s * 1193182 / 32768 = 2184.7
 }
 
-TEST(Timer, InterruptsWaitForTheFlagAndComeOneAtATime) {
-    test_boot();
-    handler_calls = 0;
-    int_set_vector(8, counting_handler_with_eoi);
-    program_divisor(0x8000);
-    int_disable();
-    dos_pause_ms(100);  // three periods of 27.5 ms pass with the flag clear
-    EXPECT_EQ(handler_calls, 0);
-    int_enable();
-    EXPECT_EQ(handler_calls, 3);
+// The controller holds one request per line: ticks that fall while the
+// flag is clear or the line masked leave a single interrupt waiting.
+TEST(Timer, TicksHeldBackLatchOneRequest) {
+    struct {
+        const char* name;
+        void (*hold)();
+        void (*release)();
+    } cases[] = {
+        {"interrupt flag clear", int_disable, int_enable},
+        {"IRQ0 masked", [] { port_out(0x21, 0x01); }, [] { port_out(0x21, 0x00); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_boot();
+        handler_calls = 0;
+        int_set_vector(8, counting_handler_with_eoi);
+        program_divisor(0x8000);
+        c.hold();
+        dos_pause_ms(100);  // three periods of 27.5 ms pass held back
+        EXPECT_EQ(handler_calls, 0);
+        c.release();
+        EXPECT_EQ(handler_calls, 1);
+        dos_pause_ms(20);  // the next tick falls at 110 ms
+        EXPECT_EQ(handler_calls, 2);
+    }
 }
 
 TEST(Timer, NoSecondIrq0WithoutEndOfInterrupt) {
