@@ -80,8 +80,10 @@ int16_t svga_detect();
 // ---------------------------------------------------------------- modes
 
 // Kit modes 0 to 6: 320x200, 640x400, 640x480, 800x600, 1024x768,
-// 1280x1024 and the planar 360x480.  Returns the mode entered (lowered to
-// what the adapter allows) or -1 when no graphics mode can be entered.
+// 1280x1024 and the planar 360x480.  Returns the mode entered, which is
+// the mode on screen: the request is lowered to what the video memory holds
+// and then to the largest mode the adapter can enter; -1 when no graphics
+// mode can be entered.
 int16_t svga_set_mode(int16_t mode);
 // Fills svga_row_table for the current geometry.
 void svga_build_row_table();

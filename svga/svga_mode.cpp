@@ -55,6 +55,9 @@ const ChipsetModes CHIPSET_MODES[] = {
     {&SvgaAdapter::is_chips, {{0x78, 0, 0, 0}, {0x79, 0, 0, 0}, {0x7B, 0, 0, 0}, {0x7B, 0, 800, 0}}},
     {&SvgaAdapter::is_paradise, {{0x5E, 0, 0, 0}, {0x5F, 0, 0, 0}, {0x5F, 0, 640, 0}, {0x5F, 0, 640, 0}}},
     {&SvgaAdapter::is_tseng, {{0x2D, 0, 0, 0}, {0x2E, 0, 0, 0}, {0x30, 0, 0, 0}, {0x38, 0, 0, 0}}},
+    // The GD542x's own 256-colour modes.  The chips with an identification
+    // register have no banks and so no mode above 320x200 here.
+    {&SvgaAdapter::is_cirrus, {{0x5E, 0, 0, 0}, {0x5F, 0, 0, 0}, {0x5C, 0, 0, 0}, {0x60, 0, 0, 0}}},
 };
 
 const ChipsetModes* chipset_modes() {
@@ -116,9 +119,8 @@ void enter_320() {
     svga_build_row_table();
 }
 
-// Kit modes 1 to 4 through VESA or the chipset's own BIOS mode.  A chipset
-// without BIOS modes in the table (Cirrus Logic) gets nothing but the
-// nominal width: the screen stays as it was.
+// Kit modes 1 to 4 through VESA or the chipset's own BIOS mode (the
+// request has been lowered to 0 where neither exists).
 void enter_banked(int16_t mode) {
     uint16_t nominal = NOMINAL_WIDTH[mode - 1];
     svga_video_segment = SVGA_WINDOW_SEGMENT;
@@ -127,9 +129,7 @@ void enter_banked(int16_t mode) {
     if (svga_adapter.is_vesa) {
         vesa_enter(VESA_MODE[mode - 1]);
     } else {
-        const ChipsetModes* chipset = chipset_modes();
-        if (!chipset) return;
-        const BiosMode& bios_mode = chipset->modes[mode - 1];
+        const BiosMode& bios_mode = chipset_modes()->modes[mode - 1];
         svga_bios(bios_mode.ax, bios_mode.bx);
         svga_width = bios_mode.width ? bios_mode.width : nominal;
         svga_bytes_per_line = bios_mode.bytes_per_line ? bios_mode.bytes_per_line : svga_width;
@@ -141,10 +141,8 @@ void enter_banked(int16_t mode) {
     svga_build_row_table();
 }
 
-// 1280x1024 exists only through VESA; without it the previous geometry stays.
+// 1280x1024, through VESA only.
 void enter_1280() {
-    svga_video_segment = SVGA_WINDOW_SEGMENT;
-    if (!svga_adapter.is_vesa) return;
     set_fixed_geometry(1280, 1280, 1024);
     vesa_enter(VESA_MODE_1280);
     svga_build_row_table();
@@ -180,7 +178,18 @@ uint16_t corrected_height(int16_t mode, uint16_t height) {
     }
 }
 
-// The request lowered to what the adapter allows; -1 when no graphics
+// Whether the recognised Super VGA puts the kit mode on screen: 1280x1024
+// needs VESA, the banked modes VESA or BIOS modes of the chipset's own;
+// 320x200 and the planar mode run on any VGA.
+bool can_enter(int16_t mode) {
+    if (mode == MODE_1280) return svga_adapter.is_vesa;
+    if (mode == MODE_320 || mode == MODE_PLANAR) return true;
+    return svga_adapter.is_vesa || chipset_modes();
+}
+
+// The request lowered to what the adapter allows, down to the largest kit
+// mode below it that the chipset can enter, so that the mode reported is
+// always the mode on screen; -1 when no graphics
 // mode can be entered at all.
 int16_t supported_mode(int16_t mode) {
     if (!svga_detect()) {
@@ -196,6 +205,7 @@ int16_t supported_mode(int16_t mode) {
     if (mode > 1 && memory < 512) mode = 1;
     // Unsigned, so negative requests fall out here too.
     if (static_cast<uint16_t>(mode) > MODE_LAST) return -1;
+    while (!can_enter(mode)) --mode;
     return mode;
 }
 

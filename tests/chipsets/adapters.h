@@ -29,9 +29,14 @@ struct AdapterFamily {
     std::vector<AdapterFlag> flags;
     uint16_t step_kb;
     SvgaBankRoutine routine;
-    KitGeometry modes[5];  // kit modes 1 to 5, where the memory lets the kit enter them
-    bool on_screen;        // kit modes 1 to 5 put a BIOS mode on screen
+    // Kit modes 1 to 5 as the board shows them, where its memory lets the
+    // kit enter them; an empty entry is a mode the board cannot show, which
+    // the kit lowers to the largest one below it that it can.
+    KitGeometry modes[5];
 };
+
+// Whether the kit puts its banked modes on screen on this board at all.
+inline bool kit_banked(const AdapterFamily& family) { return family.modes[0].width != 0; }
 
 constexpr KitGeometry G400 = {640, 400, 640, 400};
 constexpr KitGeometry G350 = {640, 350, 640, 350};
@@ -47,38 +52,37 @@ using S = SvgaAdapter;
 
 inline const std::vector<AdapterFamily>& adapter_families() {
     static const std::vector<AdapterFamily> FAMILIES = {
-        {"none", {256}, 0, {}, 64, svga_bank_none, {}, false},
-        {"vga", {256}, 0, {}, 64, svga_bank_none, {}, false},
+        {"none", {256}, 0, {}, 64, svga_bank_none, {}},
+        {"vga", {256}, 0, {}, 64, svga_bank_none, {}},
         {"vesa:%u", {256, 512, 1024, 2048}, 1, {&S::is_vesa}, 64, svga_bank_vesa,
-         {G400, G480, G600, G768, G1024}, true},
-        {"vesa:%u:g4", {1024}, 1, {&S::is_vesa}, 64, svga_bank_vesa, {G400, G480, G600, G768}, true},
-        {"et4000:%u+vesa", {1024}, 1, {&S::is_vesa}, 64, svga_bank_vesa, {G400, G480, G600, G768}, true},
-        {"ati:%u", {256, 512, 1024}, 1, {&S::is_ati}, 64, svga_bank_ati, {G400, G480, G600, G768}, true},
-        {"everex:%u", {256, 512}, 0, {&S::is_everex}, 64, svga_bank_everex, {}, false},
+         {G400, G480, G600, G768, G1024}},
+        {"vesa:%u:g4", {1024}, 1, {&S::is_vesa}, 64, svga_bank_vesa, {G400, G480, G600, G768}},
+        {"et4000:%u+vesa", {1024}, 1, {&S::is_vesa}, 64, svga_bank_vesa, {G400, G480, G600, G768}},
+        {"ati:%u", {256, 512, 1024}, 1, {&S::is_ati}, 64, svga_bank_ati, {G400, G480, G600, G768}},
+        {"everex:%u", {256, 512}, 0, {&S::is_everex}, 64, svga_bank_everex, {}},
         {"everex+trident8800:%u", {512}, 1, {&S::is_everex, &S::is_trident}, 64, svga_bank_trident,
-         {G400, G480, G600}, true},
+         {G400, G480, G600}},
         {"everex+trident8900:%u", {256, 512, 1024}, 1, {&S::is_everex, &S::is_trident, &S::is_trident_8900}, 64,
-         svga_bank_trident, {G400, G480, G600, G800_480}, true},
+         svga_bank_trident, {G400, G480, G600, G800_480}},
         {"compaq:%u", {512}, 1, {&S::is_compaq}, 4, svga_bank_compaq,
-         {{640, 400, 1024, 480}, {640, 480, 1024, 480}, {640, 480, 1024, 480}}, true},
-        {"ncr:%u", {512}, 1, {&S::is_ncr}, 16, svga_bank_ncr, {G400, G480, G600}, true},
-        {"trident8800:%u", {512}, 1, {&S::is_trident}, 64, svga_bank_trident, {G400, G480, G600}, true},
+         {{640, 400, 1024, 480}, {640, 480, 1024, 480}, {640, 480, 1024, 480}}},
+        {"ncr:%u", {512}, 1, {&S::is_ncr}, 16, svga_bank_ncr, {G400, G480, G600}},
+        {"trident8800:%u", {512}, 1, {&S::is_trident}, 64, svga_bank_trident, {G400, G480, G600}},
         {"trident8900:%u", {256, 512, 1024}, 1, {&S::is_trident, &S::is_trident_8900}, 64, svga_bank_trident,
-         {G400, G480, G600, G768}, true},
-        {"video7:%u", {256, 512, 1024}, 1, {&S::is_video7}, 64, svga_bank_video7, {G400, G480, G600, G768}, true},
-        {"genoa:%u", {512}, 1, {&S::is_genoa}, 64, svga_bank_genoa, {G400, G480, G600}, true},
-        {"cirrusid:%u", {256}, 1, {&S::is_cirrus_id}, 64, svga_bank_none, {{640, 400, 640, 0}}, false},
-        {"cirrus:%u", {256, 512, 1024, 2048}, 1, {&S::is_cirrus}, 4, svga_bank_cirrus,
-         {{640, 400, 640, 0}, {640, 480, 640, 0}, {800, 480, 800, 0}, {1024, 480, 1024, 0}, {0, 480, 0, 0}}, false},
-        {"paradise:%u", {256, 512}, 1, {&S::is_paradise}, 4, svga_bank_paradise, {G400, G480, G480}, true},
-        {"chips:%u", {256, 512}, 1, {&S::is_chips}, 16, svga_bank_chips, {G400, G480, G600}, true},
-        {"et3000:%u", {512}, 1, {&S::is_tseng}, 64, svga_bank_tseng_et3000, {G350, G480, G600}, true},
+         {G400, G480, G600, G768}},
+        {"video7:%u", {256, 512, 1024}, 1, {&S::is_video7}, 64, svga_bank_video7, {G400, G480, G600, G768}},
+        {"genoa:%u", {512}, 1, {&S::is_genoa}, 64, svga_bank_genoa, {G400, G480, G600}},
+        {"cirrusid:%u", {256}, 1, {&S::is_cirrus_id}, 64, svga_bank_none, {}},
+        {"cirrus:%u", {256, 512, 1024, 2048}, 1, {&S::is_cirrus}, 4, svga_bank_cirrus, {G400, G480, G600, G768}},
+        {"paradise:%u", {256, 512}, 1, {&S::is_paradise}, 4, svga_bank_paradise, {G400, G480, G480}},
+        {"chips:%u", {256, 512}, 1, {&S::is_chips}, 16, svga_bank_chips, {G400, G480, G600}},
+        {"et3000:%u", {512}, 1, {&S::is_tseng}, 64, svga_bank_tseng_et3000, {G350, G480, G600}},
         {"et4000:%u", {256, 512, 1024}, 1, {&S::is_tseng, &S::is_et4000}, 64, svga_bank_tseng_et4000,
-         {G350, G480, G600, G768}, true},
-        {"aheada:%u", {512}, 1, {&S::is_ahead_a}, 64, svga_bank_ahead_a, {G400, G480, G600}, true},
-        {"aheadb:%u", {512}, 1, {&S::is_ahead_b}, 64, svga_bank_ahead_b, {G400, G480, G600}, true},
+         {G350, G480, G600, G768}},
+        {"aheada:%u", {512}, 1, {&S::is_ahead_a}, 64, svga_bank_ahead_a, {G400, G480, G600}},
+        {"aheadb:%u", {512}, 1, {&S::is_ahead_b}, 64, svga_bank_ahead_b, {G400, G480, G600}},
         {"oak:%u", {512, 1024}, 1, {&S::is_oak}, 64, svga_bank_oak,
-         {{640, 400, 640, 480}, G480, G600, G800_480}, true},
+         {{640, 400, 640, 480}, G480, G600, G800_480}},
     };
     return FAMILIES;
 }

@@ -21,16 +21,16 @@ uint32_t routine_banks(SvgaBankRoutine routine, uint32_t banks) {
     return banks;
 }
 
-// A 256-colour mode for the window: the kit's mode 1 where the kit puts one
-// on screen, otherwise the chip's own BIOS mode (the kit sets none there).
+// A 256-colour mode for the window: the kit's mode 1 where the kit enters
+// it, otherwise the chip's own BIOS mode (an Everex BIOS on a chip that
+// detection does not recognise leaves the kit at 320x200).
 void enter_banked_mode(const AdapterFamily& family) {
-    if (family.on_screen) {
+    if (kit_banked(family)) {
         svga_set_mode(1);
         return;
     }
     BiosRegs regs{};
-    if (family.routine == svga_bank_cirrus) regs.ax = 0x005E;
-    else if (family.routine == svga_bank_everex) regs = {0x0070, 0x14, 0, 0, 0, 0, 0, 0, nullptr};
+    if (family.routine == svga_bank_everex) regs = {0x0070, 0x14, 0, 0, 0, 0, 0, 0, nullptr};
     bios_video(regs);
 }
 
@@ -67,7 +67,7 @@ TEST(ChipsetBanks, TheWindowShowsMemoryFromTheBankTimesTheStep) {
 // whole row written through the kit lands byte for byte where it belongs.
 TEST(ChipsetBanks, RowsAcrossABankEndAreSplitAtTheExactByte) {
     for (const AdapterFamily& family : adapter_families()) {
-        if (!family.on_screen || family.step_kb != 64) continue;
+        if (!kit_banked(family) || family.step_kb != 64) continue;
         uint32_t kb = family.sizes_kb.back();
         if (kb < 512) continue;
         std::string adapter = adapter_name(family, kb);

@@ -1,6 +1,7 @@
-// The kit's modes on every adapter: the mode the memory rule gives, its
-// geometry and row table, a cleared memory, and a full-screen test pattern
-// written row by row that the screen shows exactly.
+// The kit's modes on every adapter: the mode the memory rule and the
+// board's own modes give, its geometry and row table, a cleared memory, and
+// a full-screen test pattern written row by row that the screen shows
+// exactly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +35,14 @@ const int16_t* memory_rule(const AdapterFamily& family, uint32_t kb) {
     for (const MemoryRule& rule : SUPER_VGA_RULES)
         if (rule.kb == kb) return rule.entered;
     return nullptr;
+}
+
+// A mode the memory allows but the board cannot show gives the largest
+// kit mode below it that the board shows (320x200 at the least).
+int16_t mode_shown(const AdapterFamily& family, int16_t mode) {
+    if (mode < 1 || mode > 5) return mode;
+    while (mode > 0 && family.modes[mode - 1].width == 0) --mode;
+    return mode;
 }
 
 constexpr KitGeometry MODE_320 = {320, 200, 320, 200};
@@ -98,28 +107,18 @@ void check_kit_mode(const AdapterFamily& family, int16_t mode, bool pattern_test
     EXPECT_EQ(svga_width, geometry.width);
     EXPECT_EQ(svga_height, geometry.height);
     EXPECT_EQ(svga_bytes_per_line, geometry.bytes_per_line);
-    bool through_bios = mode == 0 || family.on_screen;
     expect_row_table(geometry, mode == 0 || svga_adapter.is_vesa ? 64 : family.step_kb);
 
-    // Mode 0 clears the 64 KB it shows; the Super VGA modes all memory.  A
-    // chipset without BIOS modes leaves the text screen, and writes to A000
-    // reach no memory.
+    // Mode 0 clears the 64 KB it shows; the Super VGA modes all memory.
     size_t cleared = mode == 0 ? 0x10000 : vga.memory.size();
-    uint8_t left = through_bios ? 0x00 : 0xAA;
-    EXPECT_EQ(std::count(vga.memory.begin(), vga.memory.begin() + cleared, left), static_cast<long>(cleared));
+    EXPECT_EQ(std::count(vga.memory.begin(), vga.memory.begin() + cleared, 0), static_cast<long>(cleared));
     if (!pattern_test) return;
 
     load_index_palette();
-    ScreenImage before;
-    if (!through_bios) screen_render(before);
     write_pattern(svga_width, svga_height);
     ScreenImage after;
     screen_render(after);
-    if (!through_bios) {
-        EXPECT_TRUE(after.text);
-        EXPECT_EQ(after.rgb, before.rgb) << "nothing of the pattern reaches the screen";
-        return;
-    }
+    EXPECT_FALSE(after.text);
     const VgaPackedMode* packed = vga_packed_mode();
     EXPECT_EQ(packed ? packed->bytes_per_line : 320u, svga_bytes_per_line) << "lines as far apart as the screen's";
     expect_pattern_on_screen(after);
@@ -140,10 +139,11 @@ TEST_P(ChipsetModes, EveryKitModeOnEveryBoard) {
             SCOPED_TRACE(adapter + ", kit mode " + std::to_string(REQUESTS[r]));
             boot_adapter(adapter);
             std::fill(vga.memory.begin(), vga.memory.end(), 0xAA);
+            int16_t expected = mode_shown(family, rule[r]);
             int16_t entered = svga_set_mode(REQUESTS[r]);
-            EXPECT_EQ(entered, rule[r]);
-            EXPECT_EQ(svga_current_mode(), rule[r]);
-            if (entered < 0 || entered > 5 || entered != rule[r]) continue;
+            EXPECT_EQ(entered, expected);
+            EXPECT_EQ(svga_current_mode(), expected);
+            if (entered < 0 || entered > 5 || entered != expected) continue;
             check_kit_mode(family, entered, !pattern_tested[entered]);
             pattern_tested[entered] = true;
             if (HasFailure()) return;

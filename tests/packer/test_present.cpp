@@ -45,6 +45,40 @@ TEST_F(PackerTest, SmallSuperVgaFallsBackToMode1) {
     }
 }
 
+// Where the card cannot enter the mode asked, the picture shows in the
+// largest mode below it that the card has, centred and clipped: a Cirrus
+// Logic GD542x through its own BIOS modes, the early Cirrus Logic chips
+// (no banks) in 320x200, and 1280x1024 without VESA in 1024x768.
+TEST_F(PackerTest, ModesTheCardLacksShowThePictureInTheNextModeDown) {
+    write_bytes("pic.gif", flat_gif(1280, 1024, 250, 250, 0));
+    ASSERT_EQ(kelvor({"pic"}).status, 0);
+    struct {
+        const char* adapter;
+        const char* mode;
+        int shot_width, shot_height;
+    } cases[] = {
+        {"cirrus:1024", "/mode=1", 640, 400}, {"cirrus:1024", "/mode=2", 640, 480},
+        {"cirrus:1024", "/mode=3", 800, 600}, {"cirrus:1024", "/mode=4", 1024, 768},
+        {"cirrus:2048", "/mode=5", 1024, 768}, {"cirrusid", "/mode=1", 320, 200},
+        {"cirrusid", "/mode=4", 320, 200},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.adapter) + " " + c.mode);
+        fs::remove_all("shots");
+        fs::create_directories("shots");
+        ProgramResult r = run("./PIC.EXE", {c.mode},
+                              {std::string("DOSPC_ADAPTER=") + c.adapter, "DOSPC_KEYS=a", "DOSPC_SNAPSHOTS=shots"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        Snapshot s = read_snapshot("shots/001.png");
+        EXPECT_EQ(s.width, c.shot_width);
+        EXPECT_EQ(s.height, c.shot_height);
+        if (!s.width) continue;
+        // The picture's middle fills the screen; its frame is clipped away.
+        for (auto [x, y] : {std::pair{0, 0}, {s.width / 2, s.height / 2}, {s.width - 1, s.height - 1}})
+            EXPECT_EQ(s.at(x, y)[0], shown(250)) << "at " << x << ", " << y;
+    }
+}
+
 TEST_F(PackerTest, PresentationFatalMessages) {
     write_bytes("pic.gif", flat_gif(64, 40, 250, 250, 0));
     write_text("text.gif", "This is not a picture at all.\n");

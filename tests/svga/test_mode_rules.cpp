@@ -97,20 +97,36 @@ TEST(SvgaModeRules, AnEverexBiosOnATridentChipGivesTheEverexModes) {
     EXPECT_EQ(svga_max_x() + 1, 800);  // Everex's 800-wide mode, not the 8900's 1024
 }
 
-TEST(SvgaModeRules, ChipsetsWithoutBiosModesReportTheModeWithoutBuildingARowTable) {
-    pretend_adapter(&SvgaAdapter::is_cirrus, 2048, 4);
-    bios_screen(25, 8);
-    ASSERT_EQ(svga_set_mode(0), 0);
-    svga_row_table[10] = {0xBEEF, 0xBEEF};
-    EXPECT_EQ(svga_set_mode(2), 2);
-    EXPECT_EQ(svga_max_x() + 1, 640);
-    EXPECT_EQ(svga_max_y() + 1, 480);
-    EXPECT_EQ(svga_granularity_kb, 64);  // mode 0's
-    EXPECT_EQ(svga_row_table[10].offset, 0xBEEF);
-    // Mode 5 needs VESA: the previous geometry stays, its height corrected.
-    EXPECT_EQ(svga_set_mode(5), 5);
-    EXPECT_EQ(svga_max_x() + 1, 640);
-    EXPECT_EQ(svga_max_y() + 1, 480);
+// A mode the memory allows but the chipset cannot enter gives the largest
+// kit mode below it that the chipset enters, with that mode's geometry.
+TEST(SvgaModeRules, ModesTheChipsetLacksFallToTheLargestItHas) {
+    struct {
+        const char* name;
+        uint16_t SvgaAdapter::*flag;
+        uint16_t memory_kb;
+        int16_t request, entered;
+        uint16_t width, height;
+    } cases[] = {
+        {"Cirrus Logic by its identification register, mode 1", &SvgaAdapter::is_cirrus_id, 256, 1, 0, 320, 200},
+        {"Cirrus Logic by its identification register, mode 4", &SvgaAdapter::is_cirrus_id, 256, 4, 0, 320, 200},
+        {"Cirrus Logic, mode 2", &SvgaAdapter::is_cirrus, 1024, 2, 2, 640, 480},
+        {"Cirrus Logic 2048 KB, mode 5", &SvgaAdapter::is_cirrus, 2048, 5, 4, 1024, 768},
+        {"Tseng 2048 KB, mode 5", &SvgaAdapter::is_tseng, 2048, 5, 4, 1024, 768},
+        {"VESA 2048 KB, mode 5", &SvgaAdapter::is_vesa, 2048, 5, 5, 1280, 1024},
+        {"Cirrus Logic 2048 KB, planar mode", &SvgaAdapter::is_cirrus, 2048, 6, 6, 360, 480},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pretend_adapter(c.flag, c.memory_kb, 4);
+        bios_screen(48, 16);
+        svga_row_table[c.height - 1] = {0xBEEF, 0xBEEF};
+        EXPECT_EQ(svga_set_mode(c.request), c.entered);
+        EXPECT_EQ(svga_current_mode(), c.entered);
+        EXPECT_EQ(svga_max_x() + 1, c.width);
+        EXPECT_EQ(svga_max_y() + 1, c.height);
+        uint32_t start = (c.height - 1u) * svga_bytes_per_line;
+        EXPECT_EQ(svga_row_table[c.height - 1].offset, start % (svga_granularity_kb * 1024u)) << "rows built";
+    }
 }
 
 TEST(SvgaModeRules, BiosHeightsOfZeroOrPastTheTableStayInsideIt) {
