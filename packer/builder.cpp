@@ -1,7 +1,10 @@
 // The builder: writes a new program made of the viewer taken from the
 // packager's own file, each picture followed by its record, and the
-// trailer, and reports what it wrote.  Every write is checked: a build
-// that cannot write the whole program leaves none behind.
+// trailer, and reports what it wrote.  The program is written as a
+// replacement of the output: it takes the output's name only once it is
+// complete, so a build that fails or is broken off leaves the file under
+// that name as it was.
+#include <cerrno>
 #include <cstring>
 
 #include "packer/pack.h"
@@ -9,13 +12,16 @@
 
 namespace {
 
-constexpr int BUILDER_BLOCK_SIZE = 1024;
-constexpr int32_t BUILDER_BREAK_CHECK_BYTES = 1024;  // a break is looked for this often
+constexpr size_t BUILDER_BLOCK_SIZE = 64 * 1024;  // a break is looked for once a block
+// The format's lengths and positions are signed 32-bit: the whole program
+// must stay within them.
+constexpr int64_t BUILDER_MAX_PROGRAM = INT32_MAX;
 
 FILE* builder_output = nullptr;
 const char* builder_output_name = nullptr;
+uint8_t builder_block[BUILDER_BLOCK_SIZE];
 
-// Stops the build: the half-written output goes, then the message.
+// Stops the build: the half-written program goes, then the message.
 [[noreturn]] void builder_fail(const char* format, const char* name) {
     char message[PACK_MESSAGE_SIZE];
     std::snprintf(message, sizeof message, format, name);
@@ -29,37 +35,46 @@ void builder_write(const void* bytes, size_t count) {
         builder_fail("Error writing to file %s", builder_output_name);
 }
 
-int32_t builder_file_length(FILE* file) {
-    std::fseek(file, 0, SEEK_END);
-    return static_cast<int32_t>(std::ftell(file));
+// Copies `count` bytes from `input` to the output in blocks; a read that
+// falls short is an error naming `input_name`.
+void builder_copy(FILE* input, const char* input_name, int64_t count) {
+    while (count > 0) {
+        pack_check_break();
+        size_t want = count < static_cast<int64_t>(sizeof builder_block) ? static_cast<size_t>(count)
+                                                                         : sizeof builder_block;
+        errno = 0;
+        size_t got = std::fread(builder_block, 1, want, input);
+        if (got != want) pack_read_error(input_name);
+        builder_write(builder_block, got);
+        count -= static_cast<int64_t>(got);
+    }
+}
+
+// The length of an open input; a length that cannot be told is a read error.
+int64_t builder_file_length(FILE* file, const char* name) {
+    errno = 0;
+    int64_t length = dos_file_length(file);
+    if (length < 0) pack_read_error(name);
+    return length;
 }
 
 // The viewer: the packager's own file without its picture, record and
-// trailer, copied byte by byte.  Returns its length.
-int32_t builder_copy_stub(FILE* self) {
-    int32_t stub_length = builder_file_length(self) - PACKAGER_TAIL_LENGTH;
-    std::rewind(self);
-    for (int32_t i = 0; i < stub_length; ++i) {
-        if (i % BUILDER_BREAK_CHECK_BYTES == 0) pack_check_break();
-        if (std::putc(std::getc(self), builder_output) == EOF)
-            builder_fail("Error writing to file %s", builder_output_name);
-    }
+// trailer, read through the file start-up opened.  Returns its length.
+int64_t builder_copy_stub() {
+    FILE* self = pack_track(dos_duplicate(self_file));
+    if (!self) pack_fatal("Can't open myself!?  Using DOS 3.x ?");
+    int64_t stub_length = builder_file_length(self, self_path) - PACKAGER_TAIL_LENGTH;
+    if (stub_length < 0) stub_length = 0;
+    errno = 0;
+    if (dos_seek(self, 0) != 0) pack_read_error(self_path);
+    builder_copy(self, self_path, stub_length);
     pack_fclose(self);
-    return stub_length > 0 ? stub_length : 0;
+    return stub_length;
 }
 
 FILE* builder_open_input(const char* name) {
-    FILE* input = pack_fopen(name, "rb");
-    if (input) {
-        // A name that opens but cannot be read (a folder) is no picture file.
-        std::getc(input);
-        if (std::ferror(input)) {
-            pack_fclose(input);
-            input = nullptr;
-        } else {
-            std::rewind(input);
-        }
-    }
+    if (dos_file_kind(name, true) == DOS_KIND_OTHER) builder_fail("Input file %s is not a regular file!", name);
+    FILE* input = pack_track(dos_open_regular(name));
     if (!input) builder_fail("Can't open input file %s", name);
     return input;
 }
@@ -71,65 +86,50 @@ void builder_report(const DirectoryRecord& record, int16_t index) {
     if (record.autoscale) dos_print("Option: autoscale\n");
 }
 
-// Copies the picture's bytes whole, in blocks.  Returns how many.
-int32_t builder_copy_picture(const char* name) {
-    FILE* input = builder_open_input(name);
-    uint8_t block[BUILDER_BLOCK_SIZE];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, input)) == sizeof block) {
-        builder_write(block, got);
-        pack_check_break();
-    }
-    builder_write(block, got);
-    if (std::ferror(input)) builder_fail("Can't open input file %s", name);
-    int32_t length = static_cast<int32_t>(std::ftell(input));
-    pack_fclose(input);
-    return length;
-}
-
-// One picture and its record.  Returns the bytes written.
-int32_t builder_add_picture(DirectoryRecord& record, int16_t index) {
+// One picture and its record, after `written` bytes of the program.
+// Returns the bytes written.
+int64_t builder_add_picture(DirectoryRecord& record, int16_t index, int64_t written) {
     FILE* input = builder_open_input(record.name);
-    record.length = builder_file_length(input);
-    if (record.length < 10) builder_fail("Damaged input file %s?", record.name);
-    pack_fclose(input);
+    int64_t length = builder_file_length(input, record.name);
+    if (length < 10) builder_fail("Damaged input file %s?", record.name);
+    if (written + length + RECORD_SIZE + TRAILER_SIZE > BUILDER_MAX_PROGRAM)
+        builder_fail("Input file %s is too large for a program!", record.name);
+    record.length = static_cast<int32_t>(length);
     builder_report(record, index);
-    record.length = builder_copy_picture(record.name);
+    errno = 0;
+    if (dos_seek(input, 0) != 0) pack_read_error(record.name);
+    builder_copy(input, record.name, length);
+    pack_fclose(input);
     builder_write(&record, sizeof record);
-    return record.length + RECORD_SIZE;
+    return length + RECORD_SIZE;
 }
 
-// Closes the output and checks that everything reached the file.
-void builder_close_output() {
+// Puts the complete program under the output name.
+void builder_commit_output() {
     FILE* output = builder_output;
     builder_output = nullptr;
-    bool flushed = std::fflush(output) == 0 && !std::ferror(output);
-    pack_fclose(output);
-    if (!flushed) builder_fail("Error writing to file %s", builder_output_name);
+    pack_writing_output(nullptr);
+    // A file system without execute permissions still takes the program.
+    if (dos_commit_replacement(output, true) != 0) builder_fail("Error writing to file %s", builder_output_name);
 }
 
 }  // namespace
 
 void pack_build_output(const char* output) {
-    FILE* self = pack_fopen(self_path, "rb");
-    if (!self) pack_fatal("Can't open myself!?  Using DOS 3.x ?");
-    builder_output = pack_fopen(output, "wb");
+    builder_output = dos_create_replacement(output);
     if (!builder_output) {
         char message[PACK_MESSAGE_SIZE];
         std::snprintf(message, sizeof message, "Can't open output file %s", output);
         pack_fatal(message);
     }
     builder_output_name = output;
-    pack_writing_output(output);
-    int32_t total = builder_copy_stub(self);
+    pack_writing_output(builder_output);
+    int64_t total = builder_copy_stub();
     pack_print_banner();
     if (trailer.count > MAX_PICTURES) trailer.count = MAX_PICTURES;
-    for (int16_t i = 0; i < trailer.count; ++i) total += builder_add_picture(directory[i], i);
+    for (int16_t i = 0; i < trailer.count; ++i) total += builder_add_picture(directory[i], i, total);
     builder_write(&trailer, sizeof trailer);
     total += TRAILER_SIZE;
-    builder_close_output();
-    pack_writing_output(nullptr);
-    // A file system without execute permissions still holds the whole program.
-    (void)dos_set_executable(output);
+    builder_commit_output();
     dos_printf("\nOutput: %s, length %ld\n", output, static_cast<long>(total));
 }

@@ -111,23 +111,34 @@ void pack_check_output_is_new() {
     }
 }
 
-// Finds out whether the output can be written, leaving every file as it
-// was: an existing file is opened for update and closed again; a new one is
-// created exclusively and removed.
+// Finds out whether the output may be written, leaving every file as it
+// was.  Only a program KELVOR wrote is ever replaced: an existing file
+// without a trailer, a folder, a device or a pipe is refused.  A link under
+// the output name is replaced by the new program, never followed.  The
+// folder must take a new file.
 void pack_probe_output() {
-    FILE* probe = pack_fopen(output_name, "r+b");
-    if (!probe) {
-        probe = pack_fopen(output_name, "wbx");
-        if (probe) {
-            pack_fclose(probe);
-            dos_delete(output_name);
-            return;
+    char message[PACK_MESSAGE_SIZE];
+    uint8_t kind = dos_file_kind(output_name, false);
+    if (kind == DOS_KIND_OTHER) {
+        std::snprintf(message, sizeof message, "Output file %s is not a regular file!", output_name);
+        pack_fatal(message);
+    }
+    if (kind == DOS_KIND_FILE) {
+        FILE* existing = pack_track(dos_open_regular(output_name));
+        bool ours = existing && container_has_trailer(existing);
+        if (existing) pack_fclose(existing);
+        if (!ours) {
+            std::snprintf(message, sizeof message, "Output file %s exists and is not a KELVOR program!",
+                          output_name);
+            pack_fatal(message);
         }
-        char message[PACK_MESSAGE_SIZE];
+    }
+    FILE* probe = dos_create_replacement(output_name);
+    if (!probe) {
         std::snprintf(message, sizeof message, "Unable to open output file %s", output_name);
         pack_fatal(message);
     }
-    pack_fclose(probe);
+    dos_abandon_replacement(probe);
 }
 
 // The input takes ".GIF" and the output ".EXE" when they have no extension;

@@ -3,6 +3,7 @@
 // picture in front of the record behind it.
 #include "packer/container.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "packer/pack.h"
@@ -16,10 +17,32 @@ DirectoryRecord* directory = nullptr;
 
 namespace {
 
-// The length of an open file, leaving it positioned at its end.
+// The length of the own file, leaving it positioned at its end.  A file
+// the format's 32-bit positions cannot reach is no program it describes.
 int32_t container_file_length(FILE* file) {
-    std::fseek(file, 0, SEEK_END);
-    return static_cast<int32_t>(std::ftell(file));
+    errno = 0;
+    int64_t length = dos_file_length(file);
+    if (length < 0) pack_read_error(self_path);
+    if (length > INT32_MAX) pack_fatal("Corrupt EXE file!");
+    return static_cast<int32_t>(length);
+}
+
+// Moves within the own file; a position before its start reads as the end
+// of the file, as a damaged record's may.
+void container_seek(int32_t position) {
+    errno = 0;
+    if (position < 0) position = self_length;
+    if (dos_seek(self_file, position) != 0) pack_read_error(self_path);
+}
+
+// Reads the last TRAILER_SIZE bytes of a file into `out`, the magic's last
+// byte zero.  A file too short for a trailer leaves it zero.
+void container_load_trailer(FILE* file, int64_t length, Trailer& out) {
+    std::memset(&out, 0, sizeof out);
+    if (length >= TRAILER_SIZE && dos_seek(file, length - TRAILER_SIZE) == 0)
+        (void)std::fread(&out, 1, sizeof out, file);
+    // Only the first seven characters of the magic count.
+    out.magic[sizeof out.magic - 1] = 0;
 }
 
 }  // namespace
@@ -38,20 +61,21 @@ void container_open_self(const char* path) {
     // A path that does not fit would open some other file.
     if (std::strlen(path) >= sizeof self_path) pack_fatal("Can't open Myself!?  Using DOS 3.x or later?");
     std::strcpy(self_path, path);
-    self_file = pack_fopen(self_path, "rb");
+    // Argument zero is the host's own path, not a DOS name to translate.
+    self_file = pack_track(dos_open_true_name(self_path));
     if (!self_file) pack_fatal("Can't open Myself!?  Using DOS 3.x or later?");
+}
+
+bool container_has_trailer(FILE* file) {
+    Trailer found;
+    container_load_trailer(file, dos_file_length(file), found);
+    return std::strcmp(found.magic, CONTAINER_MAGIC) == 0;
 }
 
 void container_read_trailer() {
     self_length = container_file_length(self_file);
-    std::memset(&trailer, 0, sizeof trailer);
-    std::fseek(self_file, self_length - TRAILER_SIZE, SEEK_SET);
-    // Not checked: a file too short for a trailer leaves it zero, which the
-    // magic test turns away.
-    (void)std::fread(&trailer, 1, sizeof trailer, self_file);
+    container_load_trailer(self_file, self_length, trailer);
     if (trailer.count > MAX_PICTURES) trailer.count = MAX_PICTURES;
-    // Only the first seven characters of the magic count.
-    trailer.magic[sizeof trailer.magic - 1] = 0;
     if (std::strcmp(trailer.magic, CONTAINER_MAGIC) != 0) pack_fatal("Corrupt EXE file!");
 }
 
@@ -62,16 +86,18 @@ void container_read_directory() {
         dos_alloc(static_cast<uint32_t>(trailer.count) * RECORD_SIZE));
     if (!directory) pack_fatal("Out of memory!");
     int32_t length = container_file_length(self_file);
-    std::fseek(self_file, length - TRAILER_SIZE - RECORD_SIZE, SEEK_SET);
+    container_seek(length - TRAILER_SIZE - RECORD_SIZE);
     for (int16_t i = 0; i < trailer.count; ++i) {
         DirectoryRecord& record = directory[i];
         (void)std::fread(&record, 1, sizeof record, self_file);  // trusted, as the format has it
-        int32_t after = static_cast<int32_t>(std::ftell(self_file));
+        errno = 0;
+        int64_t told = ftello(self_file);
+        if (told < 0) pack_read_error(self_path);
+        int32_t after = static_cast<int32_t>(told);
         // 32-bit arithmetic that wraps, whatever a damaged record holds.
         record.position = static_cast<int32_t>(static_cast<uint32_t>(after) - RECORD_SIZE -
                                                static_cast<uint32_t>(record.length));
-        std::fseek(self_file, static_cast<int32_t>(static_cast<uint32_t>(record.position) - RECORD_SIZE),
-                   SEEK_SET);
+        container_seek(static_cast<int32_t>(static_cast<uint32_t>(record.position) - RECORD_SIZE));
     }
 }
 

@@ -106,6 +106,9 @@ void container_read_trailer();
 void container_read_directory();
 // True when the running file is the packager itself.
 bool container_is_packager();
+// True when an open file ends in a trailer with the container's magic: a
+// program KELVOR wrote.  Leaves the file's position anywhere.
+bool container_has_trailer(FILE* file);
 // Every record's options back to "none given".
 void container_reset_options();
 // True when the record's picture lies inside the file: a damaged container

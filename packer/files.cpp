@@ -1,6 +1,8 @@
 // The files the program has open, so that a fatal stop or a break can close
 // them all, and the output being written, so that a break never leaves half
-// a program behind.
+// a program behind: the output is written as a replacement, which is
+// abandoned, leaving the file under the output name as it was.
+#include <cerrno>
 #include <cstring>
 
 #include "packer/pack.h"
@@ -13,12 +15,11 @@ namespace {
 constexpr int PACK_MAX_OPEN_FILES = 8;
 
 FILE* pack_open_files[PACK_MAX_OPEN_FILES];
-char pack_output_writing[OUTPUT_NAME_SIZE];  // empty: no output being written
+FILE* pack_output_writing = nullptr;  // the replacement being written
 
 }  // namespace
 
-FILE* pack_fopen(const char* name, const char* mode) {
-    FILE* file = dos_fopen(name, mode);
+FILE* pack_track(FILE* file) {
     if (!file) return nullptr;
     for (FILE*& slot : pack_open_files) {
         if (!slot) {
@@ -44,23 +45,26 @@ void pack_close_files() {
     self_file = nullptr;
 }
 
-void pack_writing_output(const char* name) {
-    if (!name) {
-        pack_output_writing[0] = 0;
-        return;
-    }
-    std::strncpy(pack_output_writing, name, sizeof pack_output_writing - 1);
-    pack_output_writing[sizeof pack_output_writing - 1] = 0;
-}
+void pack_writing_output(FILE* output) { pack_output_writing = output; }
 
 void pack_discard_output() {
+    FILE* output = pack_output_writing;
+    pack_output_writing = nullptr;
+    dos_abandon_replacement(output);
     pack_close_files();
-    if (pack_output_writing[0]) dos_delete(pack_output_writing);
-    pack_output_writing[0] = 0;
 }
 
 void pack_check_break() {
     // A pause of no time is a DOS call like any other: a break pending is
     // acted on here.
     dos_pause_ms(0);
+}
+
+void pack_read_error(const char* name) {
+    const int reason = errno;
+    char message[SELF_PATH_SIZE + PACK_MESSAGE_SIZE];
+    std::snprintf(message, sizeof message, "Error reading from file %s: %s", name,
+                  reason ? std::strerror(reason) : "it ends too early");
+    pack_discard_output();
+    pack_fatal_plain(message);
 }

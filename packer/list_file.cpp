@@ -2,6 +2,7 @@
 // line.  The list replaces the packager's own directory by the pictures in
 // list order and makes a slideshow that Esc ends.
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 
 #include "packer/pack.h"
@@ -13,6 +14,7 @@ constexpr int LIST_LINE_CHARS = 98;  // a longer line is read as several
 constexpr int LIST_LINE_SIZE = LIST_LINE_CHARS + 2;  // the line end and the zero
 constexpr int LIST_MAX_WORDS = 8;    // further words on a line are ignored
 constexpr int LIST_WORD_CHARS = 79;
+constexpr int64_t LIST_MAX_BYTES = 64 * 1024;  // far more than five pictures' lines need
 
 // Reads one line of at most LIST_LINE_CHARS characters and its line end.
 // False at the end of the file.
@@ -82,8 +84,21 @@ void list_apply_line(DirectoryRecord& record, const char* line) {
 }  // namespace
 
 void pack_read_list_file(const char* list_name) {
-    FILE* list = pack_fopen(list_name, "r");
+    // A pipe or a device could be read once only, or never end: a list is a file.
+    char message[PACK_MESSAGE_SIZE];
+    if (dos_file_kind(list_name, true) == DOS_KIND_OTHER) {
+        std::snprintf(message, sizeof message, "List file %s is not a regular file!", list_name);
+        pack_fatal(message);
+    }
+    FILE* list = pack_track(dos_open_regular(list_name));
     if (!list) pack_fatal(PACK_USAGE);
+    errno = 0;
+    int64_t size = dos_file_length(list);
+    if (size < 0 || dos_seek(list, 0) != 0) pack_read_error(list_name);
+    if (size > LIST_MAX_BYTES) {
+        std::snprintf(message, sizeof message, "List file %s is too large!", list_name);
+        pack_fatal(message);
+    }
     trailer.stop_key = KEY_ESC;
     trailer.cycle = 0;
     trailer.keep_screen = 0;
@@ -95,7 +110,8 @@ void pack_read_list_file(const char* list_name) {
                                   : nullptr;
     if (!directory) pack_fatal("Out of memory!");
     container_reset_options();
-    std::rewind(list);
+    errno = 0;
+    if (dos_seek(list, 0) != 0) pack_read_error(list_name);
     char line[LIST_LINE_SIZE];
     for (int16_t i = 0; i < trailer.count && list_read_line(list, line); ++i)
         list_apply_line(directory[i], line);

@@ -51,12 +51,14 @@ void pack_shutdown();
 void pack_print_banner();
 
 // Files the program has open.  A fatal stop or a break closes those still
-// open; a break also deletes the output being written.
-FILE* pack_fopen(const char* name, const char* mode);
+// open; a break also abandons the output being written.
+FILE* pack_track(FILE* file);  // counts an opened file (nullptr passes through)
 void pack_fclose(FILE* file);
 void pack_close_files();
-void pack_writing_output(const char* name);  // the output now being written; nullptr: none
-void pack_discard_output();                  // closes the files and deletes that output
+void pack_writing_output(FILE* output);  // the replacement now being written; nullptr: none
+void pack_discard_output();              // abandons that replacement and closes the files
+// A stop for a file that cannot be read: its name and the system's reason.
+[[noreturn]] void pack_read_error(const char* name);
 // DOS notices a break at its calls; long copies make one now and then.
 void pack_check_break();
 // The break handler (INT 23h).

@@ -36,7 +36,7 @@ bool pack_default_extension(char* name, size_t name_size, const char* extension,
         // Two dots side by side begin a relative path ("..\PIC"), not an extension.
         at = last == first + 1 ? name + std::strlen(name) : last;
     } else {
-        return true;  // one dot: the name has its extension
+        return std::strlen(name) < name_size;  // one dot: the name has its extension
     }
     if (static_cast<size_t>(at - name) + std::strlen(extension) + 1 > name_size) return false;
     std::strcpy(at, extension);

@@ -1,9 +1,12 @@
 // DOS services: the argument list, files by DOS name, console output,
 // pauses, memory and exit.
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -103,15 +106,50 @@ bool dos_same_file(const char* dos_name_a, const char* dos_name_b) {
     return same && !error;
 }
 
-int dos_set_executable(const char* dos_name) {
-    // The execute bits the creation mask allows, as a new program file gets them.
-    mode_t mask = umask(0);
-    umask(mask);
-    auto bits = static_cast<std::filesystem::perms>(0111 & ~mask);
-    std::error_code error;
-    std::filesystem::permissions(dos_host_path(dos_name), bits, std::filesystem::perm_options::add, error);
-    return error ? -1 : 0;
+uint8_t dos_file_kind(const char* dos_name, bool follow_link) {
+    std::string path = dos_host_path(dos_name);
+    struct stat info;
+    int result = follow_link ? stat(path.c_str(), &info) : lstat(path.c_str(), &info);
+    if (result != 0) return DOS_KIND_NONE;
+    if (S_ISREG(info.st_mode)) return DOS_KIND_FILE;
+    if (S_ISLNK(info.st_mode)) return DOS_KIND_LINK;
+    return DOS_KIND_OTHER;
 }
+
+FILE* dos_open_true_name(const char* true_name) {
+    // Without O_NONBLOCK opening a pipe would wait for a writer.
+    int fd = open(true_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        int reason = errno;
+        if (reason == 0 || S_ISDIR(info.st_mode)) reason = S_ISDIR(info.st_mode) ? EISDIR : ENODEV;
+        close(fd);
+        errno = reason;
+        return nullptr;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE* file = fdopen(fd, "rb");
+    if (!file) close(fd);
+    return file;
+}
+
+FILE* dos_open_regular(const char* dos_name) { return dos_open_true_name(dos_host_path(dos_name).c_str()); }
+
+FILE* dos_duplicate(FILE* file) {
+    int fd = fcntl(fileno(file), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) return nullptr;
+    FILE* copy = fdopen(fd, "rb");
+    if (!copy) close(fd);
+    return copy;
+}
+
+int64_t dos_file_length(FILE* file) {
+    if (fseeko(file, 0, SEEK_END) != 0) return -1;
+    return static_cast<int64_t>(ftello(file));
+}
+
+int dos_seek(FILE* file, int64_t position) { return fseeko(file, static_cast<off_t>(position), SEEK_SET); }
 
 void dos_print(const char* text) { std::fputs(text, stdout); }
 

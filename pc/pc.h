@@ -66,9 +66,46 @@ int dos_delete(const char* dos_name);  // 0 on success
 // Whether two names name the same existing file (as DOS's true names would
 // tell; here also through links).
 bool dos_same_file(const char* dos_name_a, const char* dos_name_b);
-// Lets a written program run: the execute permission that the creation mask
-// (umask) allows.  0 on success.
-int dos_set_executable(const char* dos_name);
+
+// What a name stands for, looked at without opening it.  With
+// `follow_link` false a link at the end of the name is itself the answer.
+constexpr uint8_t DOS_KIND_NONE = 0;   // nothing by that name
+constexpr uint8_t DOS_KIND_FILE = 1;   // a regular file
+constexpr uint8_t DOS_KIND_LINK = 2;   // a symbolic link (not followed)
+constexpr uint8_t DOS_KIND_OTHER = 3;  // a folder, a device or a pipe
+uint8_t dos_file_kind(const char* dos_name, bool follow_link);
+// Opens an existing regular file for reading ("rb").  Anything else (a
+// folder, a device, a pipe) is refused at once, never waited on: nullptr,
+// as for a missing file, with errno telling why.
+FILE* dos_open_regular(const char* dos_name);
+// The same for a true name: a full host path such as argument zero, taken
+// as it is, never translated as a DOS name.
+FILE* dos_open_true_name(const char* true_name);
+// A second, independent stream on the file an open stream reads (DOS's
+// duplicate handle): its own buffer, the same file even if the name has
+// since gone.  nullptr when the system has no handle left.
+FILE* dos_duplicate(FILE* file);
+// The length of an open file in bytes, leaving it positioned at its end;
+// -1 (errno set) when it cannot be told.
+int64_t dos_file_length(FILE* file);
+// Moves to byte `position` of an open file.  0 on success.
+int dos_seek(FILE* file, int64_t position);
+
+// Writing a file whole.  The contents go to a new, unseen file in the
+// target's folder; only dos_commit_replacement puts it under the target's
+// name, in one step, so the name always holds either the old file or the
+// complete new one.  A link under the target's name is replaced, never
+// followed.  One replacement at a time.  nullptr (errno set) when the
+// folder takes no new file.
+FILE* dos_create_replacement(const char* dos_name);
+// Flushes and syncs the new file, gives it the permissions a new file gets
+// under the creation mask (umask), with execute permission when
+// `executable`, and renames it over the target.  The stream is closed
+// either way; on failure (-1, errno set) the new file is gone and the
+// target untouched.
+int dos_commit_replacement(FILE* file, bool executable);
+// Closes the stream and removes the new file; the target stays as it was.
+void dos_abandon_replacement(FILE* file);
 
 // Console output (standard output).
 void dos_print(const char* text);

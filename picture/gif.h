@@ -106,10 +106,15 @@ void gif_init();
 // factor when `autoscale` is nonzero.  Returns a GIF_ result code; whatever
 // was decoded stays on the screen.
 int16_t gif_decode(const char* path, uint32_t position, int16_t autoscale);
+// The same from an open stream, which must not have been read yet (the
+// decoder gives it its buffer) and is closed at the end.
+int16_t gif_decode_stream(FILE* stream, uint32_t position, int16_t autoscale);
 
 // Reads the logical screen size of the GIF at `position` of `path`.  GIF_OK,
 // GIF_ERR_OPEN or GIF_ERR_NOT_GIF (outputs untouched).
 int16_t gif_probe(const char* path, uint32_t position, int16_t* width_out, int16_t* height_out);
+// The same from an open stream, left open.  GIF_OK or GIF_ERR_NOT_GIF.
+int16_t gif_probe_stream(FILE* stream, uint32_t position, int16_t* width_out, int16_t* height_out);
 
 // ---------------------------------------------------------------- inside the decoder
 // Stream reader.

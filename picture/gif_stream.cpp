@@ -19,7 +19,7 @@ void gif_skip_bytes(uint16_t count) {
 // Moves to the picture's first byte.  A position past the end of the file
 // simply reads as the end of the file.
 void gif_seek(uint32_t position) {
-    if (position != 0) std::fseek(gif_stream, static_cast<long>(position), SEEK_SET);
+    std::fseek(gif_stream, static_cast<long>(position), SEEK_SET);
 }
 
 // The signature, compared one byte at a time up to the first mismatch.
@@ -154,11 +154,10 @@ void gif_read_colour_table(uint16_t size_field, uint16_t resolution) {
     svga_set_palette(gif_palette, 0, entries);
 }
 
-int16_t gif_decode(const char* path, uint32_t position, int16_t autoscale) {
+int16_t gif_decode_stream(FILE* stream, uint32_t position, int16_t autoscale) {
     gif_screen_width = static_cast<int16_t>(svga_max_x() + 1);
     gif_screen_height = static_cast<int16_t>(svga_max_y() + 1);
-    gif_stream = dos_fopen(path, "rb");
-    if (!gif_stream) return GIF_ERR_OPEN;
+    gif_stream = stream;
     // The buffer comes from the run-time library's allocator, so that it
     // counts against the memory a program may use; freed after the close.
     char* buffer = static_cast<char*>(dos_alloc(GIF_STREAM_BUFFER_SIZE));
@@ -184,9 +183,14 @@ int16_t gif_decode(const char* path, uint32_t position, int16_t autoscale) {
     return result;
 }
 
-int16_t gif_probe(const char* path, uint32_t position, int16_t* width_out, int16_t* height_out) {
-    gif_stream = dos_fopen(path, "rb");
-    if (!gif_stream) return GIF_ERR_OPEN;
+int16_t gif_decode(const char* path, uint32_t position, int16_t autoscale) {
+    FILE* stream = dos_fopen(path, "rb");
+    if (!stream) return GIF_ERR_OPEN;
+    return gif_decode_stream(stream, position, autoscale);
+}
+
+int16_t gif_probe_stream(FILE* stream, uint32_t position, int16_t* width_out, int16_t* height_out) {
+    gif_stream = stream;
     gif_seek(position);
     int16_t result = GIF_ERR_NOT_GIF;
     if (gif_signature_ok()) {
@@ -195,7 +199,14 @@ int16_t gif_probe(const char* path, uint32_t position, int16_t* width_out, int16
         *height_out = static_cast<int16_t>(gif_read_word());
         result = GIF_OK;
     }
-    dos_fclose(gif_stream);
     gif_stream = nullptr;
+    return result;
+}
+
+int16_t gif_probe(const char* path, uint32_t position, int16_t* width_out, int16_t* height_out) {
+    FILE* stream = dos_fopen(path, "rb");
+    if (!stream) return GIF_ERR_OPEN;
+    int16_t result = gif_probe_stream(stream, position, width_out, height_out);
+    dos_fclose(stream);
     return result;
 }

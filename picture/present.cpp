@@ -75,10 +75,14 @@ uint16_t show_picture(int16_t index) {
     int16_t width = 0;
     // Not checked: a failed probe leaves the height as it was, and the
     // decoder meets the same failure and names it.
-    gif_probe(self_path, static_cast<uint32_t>(record.position), &width, &show_picture_height);
+    gif_probe_stream(self_file, static_cast<uint32_t>(record.position), &width, &show_picture_height);
     int16_t mode = record.mode != MODE_AUTOMATIC ? record.mode : show_choose_mode(show_picture_height);
     show_enter_mode(mode);
     record.mode = svga_current_mode();
-    show_report_decode(gif_decode(self_path, static_cast<uint32_t>(record.position), record.autoscale));
+    // The picture is read through the file start-up opened, so that a
+    // program moved or deleted during its show still shows.
+    FILE* stream = dos_duplicate(self_file);
+    show_report_decode(stream ? gif_decode_stream(stream, static_cast<uint32_t>(record.position), record.autoscale)
+                              : GIF_ERR_OPEN);
     return show_wait_for_key(record);
 }

@@ -48,6 +48,8 @@ TEST_F(PackerTest, OnePictureNamesOptionsAndArgumentCounts) {
         {{"pic.gif"}, {"pic", "?"}, 0, "", "", ""},
         {{long69 + ".gif"}, {long69}, 0, long69 + ".EXE", input_line(long69 + ".GIF"), ""},
         {{long70 + ".gif"}, {long70}, 1, "", "", usage},
+        {{long70 + ".gif"}, {long70 + ".gif"}, 1, "", "", usage},
+        {{std::string(75, 'Q') + ".gif"}, {std::string(75, 'Q') + ".gif"}, 1, "", "", usage},
         {{"pic.gif"}, {"pic", std::string(95, 'O')}, 0, std::string(95, 'O') + ".EXE", input_line("PIC.GIF"), ""},
         {{"pic.gif"}, {"pic", std::string(96, 'O')}, 1, "", "", usage},
         {{"pic.gif"}, {"pic", std::string(100, 'O') + ".EXE"}, 1, "", "", usage},

@@ -108,34 +108,41 @@ TEST_F(InProcess, BreakDuringTheShowEndsCleanly) {
     EXPECT_EQ(bios_video_mode(), 3);
 }
 
-TEST_F(InProcess, BreakDuringABuildDeletesTheHalfWrittenOutput) {
-    kelvor_boot(test_config("vga"), {kelvor_path(), "pic", "NEW"});
+TEST_F(InProcess, BreakDuringABuildKeepsThePreviousProgram) {
+    const Bytes previous = read_bytes("PIC.EXE");
+    const std::vector<std::string> before = files();
+    kelvor_boot(test_config("vga"), {kelvor_path(), "text.gif", "PIC"});
     keyboard_break();
     InProcessRun run = call([] { pack_main(dos_argc(), dos_argv()); });
     EXPECT_EQ(run.status, PACK_EXIT_BREAK);
-    EXPECT_FALSE(fs::exists("NEW.EXE"));
+    EXPECT_EQ(read_bytes("PIC.EXE"), previous);
+    EXPECT_EQ(files(), before);
 }
 
-// The picture file goes away after start-up: the decoder cannot open it.
-TEST_F(InProcess, OwnFileGoneBeforeTheDecoderOpensIt) {
+// The viewer reads its pictures through the file it opened at start: moved
+// away or deleted during the show, it still shows them.
+TEST_F(InProcess, OwnFileGoneDuringTheShow) {
     open_container(config_with_keys("vga", "a"), {viewer});
     fs::remove(viewer);
     InProcessRun run = call([] { show_picture(0); });
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, banner() + "Can't open file " + viewer + "\n");
-    EXPECT_EQ(bios_video_mode(), 3);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(mem_read8(0xA000, 100 * 320 + 160), 1);  // the picture's middle, in mode 13h
 }
 
-TEST_F(InProcess, BuilderStopsWhenItsFilesVanish) {
+// The builder copies the viewer from the file start-up opened too; only a
+// folder that goes stops it.
+TEST_F(InProcess, BuilderStopsWhenItsFolderVanishes) {
     fs::copy_file(kelvor_path(), "COPY");
     fs::create_directories("sub");
     struct Case {
         std::string output;
         const char* vanishes;
+        int status;
         std::string message;
     } cases[] = {
-        {"NEW", "COPY", "Can't open myself!?  Using DOS 3.x ?"},
-        {"sub\\new", "sub", "Can't open output file SUB\\NEW.EXE"},
+        {"NEW", "COPY", 0, ""},
+        {"sub\\new", "sub", 1, "Can't open output file SUB\\NEW.EXE\n"},
     };
     for (const Case& c : cases) {
         open_container(test_config("vga"), {(folder / "COPY").string(), "pic", c.output});
@@ -144,9 +151,10 @@ TEST_F(InProcess, BuilderStopsWhenItsFilesVanish) {
         fs::rename(c.vanishes, "aside");
         InProcessRun run = call([] { pack_build_output(output_name); });
         fs::rename("aside", c.vanishes);
-        EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.out, banner() + c.message + "\n");
-        EXPECT_FALSE(fs::exists("NEW.EXE"));
+        EXPECT_EQ(run.status, c.status) << c.output;
+        EXPECT_EQ(run.out.substr(0, banner().size() + c.message.size()), banner() + c.message) << c.output;
+        EXPECT_EQ(fs::exists("NEW.EXE"), c.status == 0) << c.output;
+        fs::remove("NEW.EXE");
         EXPECT_TRUE(fs::is_empty("sub"));
     }
 }

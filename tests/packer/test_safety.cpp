@@ -35,7 +35,7 @@ TEST_F(Safety, BadInputsLeaveNoOutput) {
     } cases[] = {
         {{"nine"}, banner() + "Damaged input file NINE.GIF?\n"},
         {{"missing"}, banner() + "Can't open input file MISSING.GIF\n"},
-        {{"folder.gif", "out"}, banner() + "Can't open input file FOLDER.GIF\n"},
+        {{"folder.gif", "out"}, banner() + "Input file FOLDER.GIF is not a regular file!\n"},
         {{"@show"},
          banner() + " Input: GOOD.GIF, length " + std::to_string(flat_gif(16, 16, 1, 1, 1).size()) +
              "\nCan't open input file MISSING.GIF\n"},
