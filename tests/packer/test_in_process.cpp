@@ -130,6 +130,15 @@ TEST_F(InProcess, OwnFileGoneDuringTheShow) {
     EXPECT_EQ(mem_read8(0xA000, 100 * 320 + 160), 1);  // the picture's middle, in mode 13h
 }
 
+// The own path is the host's: a backslash in a folder name is no DOS separator.
+TEST_F(InProcess, ViewerInAFolderWithABackslash) {
+    fs::create_directories("a\\b");
+    fs::copy_file(viewer, folder / "a\\b" / "PIC.EXE");
+    ProgramResult r = run((folder / "a\\b" / "PIC.EXE").string(), {}, {"DOSPC_KEYS=a"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out, "");
+}
+
 // The builder copies the viewer from the file start-up opened too; only a
 // folder that goes stops it.
 TEST_F(InProcess, BuilderStopsWhenItsFolderVanishes) {

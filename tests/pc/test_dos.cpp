@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -91,6 +92,40 @@ TEST(DosArgs, ArgumentsAsBooted) {
     EXPECT_STREQ(dos_argv()[0], "/x/KELVOR");
     EXPECT_STREQ(dos_argv()[2], "/MODE=2");
     EXPECT_EQ(dos_argv()[3], nullptr);
+}
+
+// A replacement is unseen until committed: abandoned, the target and the
+// folder are as they were; committed, the target is the new file with the
+// permissions a new program gets.
+TEST_F(DosFiles, ReplacementTakesTheNameOnlyWhenCommitted) {
+    std::ofstream("out.exe") << "old";
+    auto names = [] {
+        std::vector<std::string> list;
+        for (const auto& entry : fs::directory_iterator(".")) list.push_back(entry.path().filename().string());
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    const std::vector<std::string> before = names();
+    for (bool commit : {false, true}) {
+        FILE* f = dos_create_replacement("OUT.EXE");
+        ASSERT_NE(f, nullptr);
+        std::fputs("new", f);
+        std::fflush(f);
+        EXPECT_EQ(read_all(dos_fopen("OUT.EXE", "rb")), "old");
+        if (commit) {
+            EXPECT_EQ(dos_commit_replacement(f, true), 0);
+        } else {
+            dos_abandon_replacement(f);
+        }
+        EXPECT_EQ(names(), before);
+    }
+    EXPECT_EQ(read_all(dos_fopen("OUT.EXE", "rb")), "new");
+    mode_t mask = umask(0);
+    umask(mask);
+    struct stat info;
+    ASSERT_EQ(stat("out.exe", &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0777 & ~mask);
+    EXPECT_EQ(dos_create_replacement("MISSING\\OUT.EXE"), nullptr);
 }
 
 }  // namespace
