@@ -1,6 +1,8 @@
 // The command line of both roles: the packager takes a picture or a list
 // file, an output name and options, and settles the output name; a viewer
 // takes a few options for its show.
+#include <strings.h>
+
 #include <cstring>
 
 #include "packer/pack.h"
@@ -184,6 +186,12 @@ void pack_name_picture(DirectoryRecord& record, const char* name) {
 }
 
 void pack_parse_command_line(int argc, char** argv) {
+    // "/LICENCES" alone: the licences of the libraries built into the program.
+    if (argc == 2 && (strcasecmp(argv[1], "/LICENCES") == 0 || strcasecmp(argv[1], "/LICENSES") == 0)) {
+        dos_print_notices();
+        pack_close_files();
+        dos_exit(0);
+    }
     if (argc < 1 || argc > PACK_MAX_ARGUMENTS) pack_usage_stop();
     output_name[0] = 0;
     if (!is_viewer && argc > 1 && argv[1][0] == '@') {

@@ -326,5 +326,6 @@ bool config_from_environment(MachineConfig& config, std::string& error) {
         }
         config.memory_kb = kb;
     }
+    if (const char* v = std::getenv("DOSPC_SDL_LIBRARY"); v && *v) config.sdl_library = v;
     return true;
 }

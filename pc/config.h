@@ -34,6 +34,7 @@ struct MachineConfig {
     int text_rows = 25;              // 25, 43 or 50
     bool fm = true;
     uint32_t memory_kb = 0;          // 0: no limit
+    std::string sdl_library = "libSDL2-2.0.so.0";  // opened for the window and sound
 };
 
 // The chipset personality names the card knows.

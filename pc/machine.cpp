@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "clock.h"
 #include "frontend.h"
@@ -76,6 +77,12 @@ int machine_call(const std::function<int()>& program) {
 }
 
 int machine_run(int argc, char** argv, int (*program)(int argc, char** argv)) {
+    // "--licences" alone, before any machine: what the program carries of
+    // other people's libraries, and under which licences.
+    if (argc == 2 && (std::strcmp(argv[1], "--licences") == 0 || std::strcmp(argv[1], "--licenses") == 0)) {
+        dos_print_notices();
+        return 0;
+    }
     MachineConfig config;
     std::string error;
     if (!config_from_environment(config, error)) {

@@ -110,6 +110,9 @@ void dos_abandon_replacement(FILE* file);
 // Console output (standard output).
 void dos_print(const char* text);
 void dos_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The notices of the libraries built into the program, with their
+// licences, on standard output.
+void dos_print_notices();
 
 // Console input without echo.  An extended key reads as 0, then its scan code.
 bool dos_key_ready();

@@ -1,5 +1,5 @@
 // The chip's sound on the speakers, through SDL audio (its audio subsystem
-// only; no window is needed).
+// only; no window is needed), when SDL2 is there.
 //
 // The synthesiser hands over samples as virtual time advances (every 5 ms);
 // in window and terminal mode virtual time is paced to wall time, so they
@@ -11,10 +11,9 @@
 // in one burst, or the device's clock runs slow against ours) the sound that
 // comes is dropped until the queue is down to the cushion, so the delay
 // does not stay long.  SDL converts 49716 Hz to the rate the device runs at.
-#include <SDL.h>
-
 #include <vector>
 
+#include "../frontends/sdl_library.h"
 #include "../machine.h"
 #include "fm.h"
 #include "sound.h"
@@ -25,15 +24,16 @@ constexpr uint16_t AUDIO_DEVICE_SAMPLES = 512;                       // about 10
 constexpr uint32_t AUDIO_CUSHION_SAMPLES = FM_SAMPLE_RATE / 100;     // 10 ms queued ahead
 constexpr uint32_t AUDIO_MOST_QUEUED = FM_SAMPLE_RATE * 6 / 100;     // 60 ms
 
+const SdlLibrary* sdl = nullptr;  // set while a device is open
 SDL_AudioDeviceID audio_device = 0;
 bool audio_muted = false;
 bool audio_draining = false;  // the queue is running down to the cushion
 std::vector<int16_t> audio_silence;
 
-uint32_t audio_queued_samples() { return SDL_GetQueuedAudioSize(audio_device) / sizeof(int16_t); }
+uint32_t audio_queued_samples() { return sdl->GetQueuedAudioSize(audio_device) / sizeof(int16_t); }
 
 void audio_queue(const int16_t* samples, uint32_t count) {
-    SDL_QueueAudio(audio_device, samples, count * sizeof(int16_t));
+    sdl->QueueAudio(audio_device, samples, count * sizeof(int16_t));
 }
 
 void audio_queue_silence(uint32_t count) {
@@ -44,8 +44,11 @@ void audio_queue_silence(uint32_t count) {
 }  // namespace
 
 bool fm_audio_open() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        machine_message("sound: no audio (%s); the program runs silent", SDL_GetError());
+    // Without SDL2 the program runs silent; sdl_library has said why.
+    sdl = sdl_library();
+    if (!sdl) return false;
+    if (sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        machine_message("sound: no audio (%s); the program runs silent", sdl->GetError());
         return false;
     }
     SDL_AudioSpec want{};
@@ -53,15 +56,15 @@ bool fm_audio_open() {
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = AUDIO_DEVICE_SAMPLES;
-    audio_device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    audio_device = sdl->OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (audio_device == 0) {
-        machine_message("sound: no audio device (%s); the program runs silent", SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        machine_message("sound: no audio device (%s); the program runs silent", sdl->GetError());
+        sdl->QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     audio_draining = false;
     audio_queue_silence(AUDIO_CUSHION_SAMPLES);
-    SDL_PauseAudioDevice(audio_device, 0);
+    sdl->PauseAudioDevice(audio_device, 0);
     return true;
 }
 
@@ -80,9 +83,9 @@ void fm_audio_play(const int16_t* samples, uint32_t count) {
 
 void fm_audio_close() {
     if (!audio_device) return;
-    SDL_CloseAudioDevice(audio_device);
+    sdl->CloseAudioDevice(audio_device);
     audio_device = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl->QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void fm_audio_toggle_mute() { audio_muted = !audio_muted; }

@@ -5,13 +5,12 @@
 // linearly down to the window's 4:3 area, so pixels stay sharp and even at any
 // size; the rest of the window is black.  A frame is presented only when
 // the picture has changed or the window needs it.
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 
 #include "../machine.h"
 #include "frontends.h"
+#include "sdl_library.h"
 
 namespace {
 
@@ -37,17 +36,18 @@ struct WindowState {
 constexpr auto WINDOW_PUMP_INTERVAL = std::chrono::milliseconds(4);
 
 WindowState win;
+const SdlLibrary* sdl = nullptr;  // set while the frontend runs
 
 void window_destroy_textures() {
-    if (win.picture) SDL_DestroyTexture(win.picture);
-    if (win.enlarged) SDL_DestroyTexture(win.enlarged);
+    if (win.picture) sdl->DestroyTexture(win.picture);
+    if (win.enlarged) sdl->DestroyTexture(win.enlarged);
     win.picture = win.enlarged = nullptr;
     win.picture_w = win.picture_h = win.enlarged_w = win.enlarged_h = 0;
 }
 
 SDL_Texture* window_texture(int access, int w, int h, SDL_ScaleMode scale) {
-    SDL_Texture* t = SDL_CreateTexture(win.renderer, SDL_PIXELFORMAT_RGB24, access, w, h);
-    if (t) SDL_SetTextureScaleMode(t, scale);
+    SDL_Texture* t = sdl->CreateTexture(win.renderer, SDL_PIXELFORMAT_RGB24, access, w, h);
+    if (t) sdl->SetTextureScaleMode(t, scale);
     return t;
 }
 
@@ -56,37 +56,37 @@ void window_present() {
     if (!win.renderer || image.width == 0) return;
     int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
     if (!win.picture || win.picture_w != w || win.picture_h != h) {
-        if (win.picture) SDL_DestroyTexture(win.picture);
+        if (win.picture) sdl->DestroyTexture(win.picture);
         win.picture = window_texture(SDL_TEXTUREACCESS_STREAMING, w, h, SDL_ScaleModeNearest);
         win.picture_w = w;
         win.picture_h = h;
     }
     if (!win.picture) return;
-    SDL_UpdateTexture(win.picture, nullptr, image.rgb.data(), w * 3);
+    sdl->UpdateTexture(win.picture, nullptr, image.rgb.data(), w * 3);
     int out_w = 0, out_h = 0;
-    SDL_GetRendererOutputSize(win.renderer, &out_w, &out_h);
+    sdl->GetRendererOutputSize(win.renderer, &out_w, &out_h);
     ScreenRect fit = frontend_fit_4_3(out_w, out_h);
     SDL_Rect area{fit.x, fit.y, fit.w, fit.h};
     SDL_Texture* source = win.picture;
     int ew = w * static_cast<int>(frontend_whole_factor(w, std::max(fit.w, 1)));
     int eh = h * static_cast<int>(frontend_whole_factor(h, std::max(fit.h, 1)));
-    if (SDL_RenderTargetSupported(win.renderer)) {
+    if (sdl->RenderTargetSupported(win.renderer)) {
         if (!win.enlarged || win.enlarged_w != ew || win.enlarged_h != eh) {
-            if (win.enlarged) SDL_DestroyTexture(win.enlarged);
+            if (win.enlarged) sdl->DestroyTexture(win.enlarged);
             win.enlarged = window_texture(SDL_TEXTUREACCESS_TARGET, ew, eh, SDL_ScaleModeLinear);
             win.enlarged_w = ew;
             win.enlarged_h = eh;
         }
-        if (win.enlarged && SDL_SetRenderTarget(win.renderer, win.enlarged) == 0) {
-            SDL_RenderCopy(win.renderer, win.picture, nullptr, nullptr);
-            SDL_SetRenderTarget(win.renderer, nullptr);
+        if (win.enlarged && sdl->SetRenderTarget(win.renderer, win.enlarged) == 0) {
+            sdl->RenderCopy(win.renderer, win.picture, nullptr, nullptr);
+            sdl->SetRenderTarget(win.renderer, nullptr);
             source = win.enlarged;
         }
     }
-    SDL_SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(win.renderer);
-    SDL_RenderCopy(win.renderer, source, nullptr, &area);
-    SDL_RenderPresent(win.renderer);
+    sdl->SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
+    sdl->RenderClear(win.renderer);
+    sdl->RenderCopy(win.renderer, source, nullptr, &area);
+    sdl->RenderPresent(win.renderer);
     win.needs_present = false;
 }
 
@@ -94,7 +94,7 @@ void window_update_title() {
     std::string title = frontend_program_name() + " - " + win.shown.mode_name;
     if (title != win.title) {
         win.title = title;
-        SDL_SetWindowTitle(win.window, title.c_str());
+        sdl->SetWindowTitle(win.window, title.c_str());
     }
 }
 
@@ -105,7 +105,7 @@ void window_first_size(int& w, int& h) {
     frontend_aspect_size(win.image.width, win.image.height, aw, ah);
     SDL_DisplayMode desktop;
     int room_w = 1280, room_h = 960;
-    if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+    if (sdl->GetDesktopDisplayMode(0, &desktop) == 0) {
         room_w = desktop.w * 9 / 10;
         room_h = desktop.h * 9 / 10;
     }
@@ -123,21 +123,21 @@ void window_first_size(int& w, int& h) {
 bool window_open() {
     int w, h;
     window_first_size(w, h);
-    win.window = SDL_CreateWindow(frontend_program_name().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    win.window = sdl->CreateWindow(frontend_program_name().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!win.window) {
-        machine_message("could not open a window: %s", SDL_GetError());
+        machine_message("could not open a window: %s", sdl->GetError());
         return false;
     }
-    SDL_SetWindowMinimumSize(win.window, 160, 120);
-    win.renderer = SDL_CreateRenderer(win.window, -1, 0);
+    sdl->SetWindowMinimumSize(win.window, 160, 120);
+    win.renderer = sdl->CreateRenderer(win.window, -1, 0);
     if (!win.renderer) {
-        machine_message("could not draw in the window: %s", SDL_GetError());
-        SDL_DestroyWindow(win.window);
+        machine_message("could not draw in the window: %s", sdl->GetError());
+        sdl->DestroyWindow(win.window);
         win.window = nullptr;
         return false;
     }
-    SDL_StopTextInput();
+    sdl->StopTextInput();
     return true;
 }
 
@@ -164,7 +164,7 @@ bool window_frame() {
 
 void window_toggle_fullscreen() {
     win.fullscreen = !win.fullscreen;
-    SDL_SetWindowFullscreen(win.window, win.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    sdl->SetWindowFullscreen(win.window, win.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     win.needs_present = true;
 }
 
@@ -202,9 +202,9 @@ void window_poll() {
     auto now = std::chrono::steady_clock::now();
     if (now - win.last_pump < WINDOW_PUMP_INTERVAL) return;
     win.last_pump = now;
-    SDL_PumpEvents();
+    sdl->PumpEvents();
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    while (sdl->PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         switch (event.type) {
         case SDL_QUIT: keyboard_break(); break;
         case SDL_KEYDOWN: window_key_down(event.key); break;
@@ -223,9 +223,9 @@ void window_poll() {
 
 void window_shutdown() {
     window_destroy_textures();
-    if (win.renderer) SDL_DestroyRenderer(win.renderer);
-    if (win.window) SDL_DestroyWindow(win.window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (win.renderer) sdl->DestroyRenderer(win.renderer);
+    if (win.window) sdl->DestroyWindow(win.window);
+    sdl->QuitSubSystem(SDL_INIT_VIDEO);
     tty_restore();
     win = WindowState{};
 }
@@ -233,11 +233,13 @@ void window_shutdown() {
 }  // namespace
 
 bool window_start(const MachineConfig&, Frontend& frontend) {
+    sdl = sdl_library();
+    if (!sdl) return false;
     // The frontend handles SIGINT and SIGTERM itself (a break); presents
     // are paced by the virtual clock, not by the display's refresh.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl->SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    if (sdl->InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     win = WindowState{};
     win.start_serial = screen_mode_serial();
     // Until a window opens, and beside it, keys typed in the terminal that

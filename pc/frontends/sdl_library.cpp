@@ -1,0 +1,56 @@
+// Opens SDL2 with dlopen and looks up each function the window and the
+// sound call.  The library stays open until the process ends.
+#include "sdl_library.h"
+
+#include <dlfcn.h>
+
+#include <string>
+
+#include "../machine.h"
+
+namespace {
+
+enum class SdlState { untried, open, missing };
+
+SdlState sdl_state = SdlState::untried;
+SdlLibrary sdl_functions;
+
+// Looks up every function; false with the first one missing named in `why`.
+bool sdl_resolve(void* handle, std::string& why) {
+#define SDL_LIBRARY_RESOLVE(name)                                                            \
+    sdl_functions.name = reinterpret_cast<decltype(sdl_functions.name)>(dlsym(handle, "SDL_" #name)); \
+    if (!sdl_functions.name) {                                                               \
+        why = "it has no SDL_" #name "; SDL 2.0.12 or later is needed";                      \
+        return false;                                                                        \
+    }
+    SDL_LIBRARY_FUNCTIONS(SDL_LIBRARY_RESOLVE)
+#undef SDL_LIBRARY_RESOLVE
+    return true;
+}
+
+bool sdl_open(const std::string& name, std::string& why) {
+    void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* error = dlerror();
+        why = error ? error : name + ": cannot be opened";
+        return false;
+    }
+    if (sdl_resolve(handle, why)) return true;
+    why = name + ": " + why;
+    dlclose(handle);
+    return false;
+}
+
+}  // namespace
+
+const SdlLibrary* sdl_library() {
+    if (sdl_state == SdlState::untried) {
+        std::string why;
+        sdl_state = sdl_open(machine_config().sdl_library, why) ? SdlState::open : SdlState::missing;
+        if (sdl_state == SdlState::missing)
+            machine_message("no SDL2 (%s); install SDL2 (the libsdl2-2.0-0 package on Debian and Ubuntu) "
+                            "for a window and sound",
+                            why.c_str());
+    }
+    return sdl_state == SdlState::open ? &sdl_functions : nullptr;
+}
