@@ -1,6 +1,8 @@
 // The stand-in PC's configuration: what a machine is built with.  Read from
-// the DOSPC_* environment variables in one place (config_from_environment);
-// tests fill a MachineConfig directly.
+// the DOSPC_* environment variables in one place (config_environment.cpp);
+// tests fill a MachineConfig directly.  The adapter's names come from the
+// chipset registry (config_adapter.cpp), the key script's from
+// config_keys.cpp.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +13,7 @@ enum class Display { window, terminal, headless };
 
 struct AdapterConfig {
     bool vga_bios = true;            // false: "none", no VGA BIOS at all
-    std::string chip = "vga";        // "vga" or a chipset personality name
+    std::string chip = "vga";        // a chip's name in the chipset registry
     uint32_t memory_kb = 256;
     bool vesa = false;               // a VESA BIOS sits on the card
     uint16_t vesa_granularity_kb = 64;
@@ -36,9 +38,6 @@ struct MachineConfig {
     uint32_t memory_kb = 0;          // 0: no limit
     std::string sdl_library = "libSDL2-2.0.so.0";  // opened for the window and sound
 };
-
-// The chipset personality names the card knows.
-extern const char* const CONFIG_CHIP_NAMES[];
 
 bool config_parse_adapter(const char* text, AdapterConfig& adapter, std::string& error);
 bool config_parse_keys(const char* text, std::vector<KeyEntry>& keys, std::string& error);

@@ -42,8 +42,10 @@
 // 1. Write pc/vga/chipsets/<family>.cpp: one `extern const ChipsetPersonality
 //    CHIPSET_<FAMILY>` built from tables (extended registers with reset
 //    values and read-back masks, BIOS mode numbers with their geometry).
-// 2. Name it in chipset_layers() in pc/vga/chipsets/chipsets.cpp, keyed by
-//    the AdapterConfig.chip name (pc/config.cpp lists the names).
+// 2. Give it a line in the registry (pc/vga/chipsets/registry.cpp): its
+//    DOSPC_ADAPTER name and the video memory its boards had.  Configuration
+//    parsing and the card's layers read the name from there; the README's
+//    list of cards must name it too (tests/chipsets checks).
 // 3. Use only the card services below (and ports_map, bda_*, memory.h);
 //    tests in tests/vga/ boot a machine with the adapter string and look at
 //    the registers, the window and the snapshot.
@@ -57,7 +59,6 @@
 enum class VgaIndexed : uint8_t { sequencer, graphics, crtc };
 
 struct ChipsetPersonality {
-    const char* name;
     void (*attach)(const AdapterConfig& adapter);
     bool (*read_indexed)(VgaIndexed file, uint8_t index, uint8_t& value);
     bool (*write_indexed)(VgaIndexed file, uint8_t index, uint8_t value);
@@ -71,7 +72,7 @@ extern const ChipsetPersonality CHIPSET_VGA;
 constexpr int CHIPSET_MAX_LAYERS = 3;
 // The layers a card of this configuration carries, in the order they are
 // asked (VESA BIOS, Everex BIOS, chip); returns how many.  Implemented in
-// pc/vga/chipsets/chipsets.cpp.
+// pc/vga/chipsets/registry.cpp.
 int chipset_layers(const AdapterConfig& adapter, const ChipsetPersonality* layers[CHIPSET_MAX_LAYERS]);
 
 // ---------------------------------------------------------------- card services

@@ -83,7 +83,7 @@ bool ahead_b_bios(BiosRegs& regs) { return chip_mode_call(chip_modes(MODES, ahea
 
 }  // namespace
 
-const ChipsetPersonality CHIPSET_AHEAD_A = {"aheada", ahead_a_attach, set_read_indexed<&SET>, set_write_indexed<&SET>,
+const ChipsetPersonality CHIPSET_AHEAD_A = {ahead_a_attach, set_read_indexed<&SET>, set_write_indexed<&SET>,
                                             ahead_a_window, ahead_a_bios};
-const ChipsetPersonality CHIPSET_AHEAD_B = {"aheadb", ahead_b_attach, set_read_indexed<&SET>, set_write_indexed<&SET>,
+const ChipsetPersonality CHIPSET_AHEAD_B = {ahead_b_attach, set_read_indexed<&SET>, set_write_indexed<&SET>,
                                             ahead_b_window, ahead_b_bios};

@@ -66,4 +66,4 @@ bool ati_bios(BiosRegs& regs) { return chip_mode_call(chip_modes(MODES, ati_bank
 
 }  // namespace
 
-const ChipsetPersonality CHIPSET_ATI = {"ati", ati_attach, nullptr, nullptr, ati_window, ati_bios};
+const ChipsetPersonality CHIPSET_ATI = {ati_attach, nullptr, nullptr, ati_window, ati_bios};

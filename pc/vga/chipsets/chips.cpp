@@ -75,4 +75,4 @@ bool chips_bios(BiosRegs& regs) {
 
 }  // namespace
 
-const ChipsetPersonality CHIPSET_CHIPS = {"chips", chips_attach, nullptr, nullptr, chips_window, chips_bios};
+const ChipsetPersonality CHIPSET_CHIPS = {chips_attach, nullptr, nullptr, chips_window, chips_bios};

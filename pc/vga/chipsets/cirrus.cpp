@@ -89,8 +89,8 @@ bool cirrus_bios(BiosRegs& regs) { return chip_mode_call(chip_modes(MODES, cirru
 
 }  // namespace
 
-const ChipsetPersonality CHIPSET_CIRRUS_ID = {"cirrusid", cirrus_id_attach, cirrus_id_read, cirrus_id_write, nullptr,
+const ChipsetPersonality CHIPSET_CIRRUS_ID = {cirrus_id_attach, cirrus_id_read, cirrus_id_write, nullptr,
                                               nullptr};
-const ChipsetPersonality CHIPSET_CIRRUS = {"cirrus", cirrus_attach, locked_read_indexed<&LOCK, &SET>,
+const ChipsetPersonality CHIPSET_CIRRUS = {cirrus_attach, locked_read_indexed<&LOCK, &SET>,
                                            locked_write_indexed<&LOCK, &SET>, cirrus_window,
                                            cirrus_bios};

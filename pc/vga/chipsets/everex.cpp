@@ -5,11 +5,10 @@
 // The Everex chip takes bank bit 0 in sequencer register 8 bit 7 and bank
 // bit 1, inverted, in miscellaneous output bit 5; its bank decode works in
 // the 256-colour modes.
-#include <string>
-
 #include "bios_modes.h"
 #include "extended.h"
 #include "personalities.h"
+#include "registry.h"
 
 namespace {
 
@@ -22,23 +21,26 @@ const VgaPackedMode MODES[] = {
     {0x31, 800, 600, 800, 37, 16},
 };
 
+// The board numbers by the chip the BIOS sits on; the first stands for any
+// other chip.
 struct EverexBoard {
-    const char* chip;
+    const ChipsetPersonality* chip;
     uint16_t number;  // DX bits 4-15
 };
 const EverexBoard BOARDS[] = {
-    {"everex", 0x673},
-    {"trident8800", 0x678},
-    {"trident8900", 0x236},
+    {&CHIPSET_EVEREX, 0x673},
+    {&CHIPSET_TRIDENT_8800, 0x678},
+    {&CHIPSET_TRIDENT_8900, 0x236},
 };
 
 uint16_t board_number = 0;
 uint8_t memory_code = 0;  // CH bits 6-7: 256, 512, 1024, 2048 KB
 
 void everex_bios_attach(const AdapterConfig& adapter) {
+    const ChipsetEntry* chip = chipset_find(adapter.chip);
     board_number = BOARDS[0].number;
     for (const EverexBoard& board : BOARDS)
-        if (adapter.chip == board.chip) board_number = board.number;
+        if (chip && chip->personality == board.chip) board_number = board.number;
     uint32_t kb = adapter.memory_kb;
     memory_code = kb >= 2048 ? 3 : kb >= 1024 ? 2 : kb >= 512 ? 1 : 0;
 }
@@ -78,8 +80,8 @@ bool everex_window(uint32_t& read_base, uint32_t& write_base) {
 
 }  // namespace
 
-const ChipsetPersonality CHIPSET_EVEREX_BIOS = {"everex bios", everex_bios_attach, nullptr, nullptr, nullptr,
+const ChipsetPersonality CHIPSET_EVEREX_BIOS = {everex_bios_attach, nullptr, nullptr, nullptr,
                                                 everex_bios};
-const ChipsetPersonality CHIPSET_EVEREX = {"everex", everex_attach, set_read_indexed<&SET>,
+const ChipsetPersonality CHIPSET_EVEREX = {everex_attach, set_read_indexed<&SET>,
                                            set_write_indexed<&SET>, everex_window,
                                            nullptr};

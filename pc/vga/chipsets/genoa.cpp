@@ -48,5 +48,5 @@ bool genoa_bios(BiosRegs& regs) { return chip_mode_call(chip_modes(MODES, genoa_
 
 }  // namespace
 
-const ChipsetPersonality CHIPSET_GENOA = {"genoa", genoa_attach, set_read_indexed<&SET>, set_write_indexed<&SET>,
+const ChipsetPersonality CHIPSET_GENOA = {genoa_attach, set_read_indexed<&SET>, set_write_indexed<&SET>,
                                           genoa_window, genoa_bios};

@@ -49,4 +49,4 @@ bool ncr_bios(BiosRegs& regs) { return chip_mode_call(chip_modes(MODES, ncr_bank
 
 }  // namespace
 
-const ChipsetPersonality CHIPSET_NCR = {"ncr", ncr_attach, set_read_indexed<&SET>, set_write_indexed<&SET>, ncr_window, ncr_bios};
+const ChipsetPersonality CHIPSET_NCR = {ncr_attach, set_read_indexed<&SET>, set_write_indexed<&SET>, ncr_window, ncr_bios};

@@ -44,4 +44,4 @@ bool oak_bios(BiosRegs& regs) { return chip_mode_call(chip_modes(MODES, oak_bank
 
 }  // namespace
 
-const ChipsetPersonality CHIPSET_OAK = {"oak", oak_attach, nullptr, nullptr, oak_window, oak_bios};
+const ChipsetPersonality CHIPSET_OAK = {oak_attach, nullptr, nullptr, oak_window, oak_bios};

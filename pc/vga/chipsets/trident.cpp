@@ -93,7 +93,7 @@ bool trident_bios(BiosRegs& regs) {
 
 }  // namespace
 
-const ChipsetPersonality CHIPSET_TRIDENT_8800 = {"trident8800", trident8800_attach, trident_read,
+const ChipsetPersonality CHIPSET_TRIDENT_8800 = {trident8800_attach, trident_read,
                                                  trident_write, trident_window, trident_bios};
-const ChipsetPersonality CHIPSET_TRIDENT_8900 = {"trident8900", trident8900_attach, trident_read,
+const ChipsetPersonality CHIPSET_TRIDENT_8900 = {trident8900_attach, trident_read,
                                                  trident_write, trident_window, trident_bios};

@@ -107,7 +107,7 @@ bool et4000_bios(BiosRegs& regs) { return chip_mode_call(chip_modes(MODES, tseng
 
 }  // namespace
 
-const ChipsetPersonality CHIPSET_ET3000 = {"et3000", et3000_attach, set_read_indexed<&ET3000_SET>,
+const ChipsetPersonality CHIPSET_ET3000 = {et3000_attach, set_read_indexed<&ET3000_SET>,
                                            set_write_indexed<&ET3000_SET>, et3000_window, et3000_bios};
-const ChipsetPersonality CHIPSET_ET4000 = {"et4000", et4000_attach, set_read_indexed<&ET4000_SET>,
+const ChipsetPersonality CHIPSET_ET4000 = {et4000_attach, set_read_indexed<&ET4000_SET>,
                                            set_write_indexed<&ET4000_SET>, et4000_window, et4000_bios};

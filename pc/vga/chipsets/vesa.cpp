@@ -187,4 +187,4 @@ bool vesa_window(uint32_t& read_base, uint32_t& write_base) {
 
 }  // namespace
 
-const ChipsetPersonality CHIPSET_VESA = {"vesa", vesa_attach, nullptr, nullptr, vesa_window, vesa_bios};
+const ChipsetPersonality CHIPSET_VESA = {vesa_attach, nullptr, nullptr, vesa_window, vesa_bios};

@@ -80,6 +80,6 @@ bool video7_bios(BiosRegs& regs) {
 
 }  // namespace
 
-const ChipsetPersonality CHIPSET_VIDEO7 = {"video7", video7_attach, locked_read_indexed<&LOCK, &SET>,
+const ChipsetPersonality CHIPSET_VIDEO7 = {video7_attach, locked_read_indexed<&LOCK, &SET>,
                                            locked_write_indexed<&LOCK, &SET>, video7_window,
                                            video7_bios};
