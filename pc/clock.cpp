@@ -5,6 +5,7 @@
 
 #include "frontend.h"
 #include "machine.h"
+#include "message.h"
 
 namespace {
 
@@ -71,7 +72,9 @@ uint64_t clock_now() { return clock_ns; }
 bool clock_paced() { return clock_is_paced; }
 
 void clock_add_source(ClockNext next, ClockFire fire) {
-    if (clock_source_count < CLOCK_MAX_SOURCES) clock_sources[clock_source_count++] = {next, fire};
+    if (clock_source_count >= CLOCK_MAX_SOURCES)
+        message_fatal("clock source table full: more than %d sources of timed events", CLOCK_MAX_SOURCES);
+    clock_sources[clock_source_count++] = {next, fire};
 }
 
 uint64_t clock_next_event() {

@@ -19,6 +19,8 @@ typedef void (*ClockFire)();
 void clock_init(bool paced);
 uint64_t clock_now();
 bool clock_paced();
+// The clock holds a fixed number of sources; one too many stops the program
+// with a message naming the clock's source table.
 void clock_add_source(ClockNext next, ClockFire fire);
 uint64_t clock_next_event();
 

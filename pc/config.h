@@ -37,6 +37,7 @@ struct MachineConfig {
     bool fm = true;
     uint32_t memory_kb = 0;          // 0: no limit
     std::string sdl_library = "libSDL2-2.0.so.0";  // opened for the window and sound
+    std::string trace;               // file for the trace of unimplemented accesses, empty for none
 };
 
 bool config_parse_adapter(const char* text, AdapterConfig& adapter, std::string& error);

@@ -10,8 +10,10 @@
 #include "clock.h"
 #include "frontend.h"
 #include "memory.h"
+#include "message.h"
 #include "pc.h"
 #include "ports.h"
+#include "trace.h"
 
 namespace {
 
@@ -39,18 +41,20 @@ std::string machine_executable_path(const char* argv0) {
 }  // namespace
 
 void machine_message(const char* format, ...) {
-    std::fflush(stdout);
-    std::fputs("dospc: ", stderr);
     va_list args;
     va_start(args, format);
-    std::vfprintf(stderr, format, args);
+    message_line_v(format, args);
     va_end(args);
-    std::fputc('\n', stderr);
 }
 
 const MachineConfig& machine_config() { return machine_configuration; }
 
-void machine_boot(const MachineConfig& config, const std::vector<std::string>& args) {
+bool machine_boot(const MachineConfig& config, const std::vector<std::string>& args) {
+    std::string error;
+    if (!trace_open(config.trace, error)) {
+        machine_message("%s", error.c_str());
+        return false;
+    }
     machine_configuration = config;
     clock_init(config.display != Display::headless);
     ports_init();
@@ -63,6 +67,7 @@ void machine_boot(const MachineConfig& config, const std::vector<std::string>& a
     dos_init(args, config.memory_kb);
     vga_attach(config);
     fm_attach(config);
+    return true;
 }
 
 int machine_call(const std::function<int()>& program) {
@@ -92,10 +97,11 @@ int machine_run(int argc, char** argv, int (*program)(int argc, char** argv)) {
     std::vector<std::string> args;
     args.push_back(machine_executable_path(argc > 0 ? argv[0] : nullptr));
     for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-    machine_boot(config, args);
+    if (!machine_boot(config, args)) return 2;
     frontend_start(config);
     int status = machine_call([&] { return program(dos_argc(), dos_argv()); });
     fm_detach();
     frontend_shutdown();
+    trace_close();
     return status;
 }

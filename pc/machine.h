@@ -17,8 +17,9 @@ struct ProgramExit {
 
 // Builds a fresh machine: clock at 0, BIOS data area as a BIOS leaves it,
 // vectors, timer, keyboard, video card and FM chip per the configuration.
-// `args` become the DOS argument list (argument zero first).
-void machine_boot(const MachineConfig& config, const std::vector<std::string>& args);
+// `args` become the DOS argument list (argument zero first).  False, with a
+// message, when the trace file the configuration names cannot be written.
+bool machine_boot(const MachineConfig& config, const std::vector<std::string>& args);
 const MachineConfig& machine_config();
 
 // Runs a program on a machine configured from the environment.  Argument

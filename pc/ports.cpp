@@ -1,7 +1,9 @@
 #include "ports.h"
 
 #include "clock.h"
+#include "message.h"
 #include "pc.h"
+#include "trace.h"
 
 namespace {
 
@@ -37,6 +39,14 @@ void ports_note_poll(uint16_t port, uint8_t value, const PortDevice& device) {
     clock_wait_until(change < event ? change : event);
 }
 
+void ports_write(uint16_t port, uint8_t value) {
+    poll_repeats = 0;
+    uint8_t owner = port_owner[port];
+    if (owner != 0 && port_devices[owner - 1].writer) port_devices[owner - 1].writer(port, value);
+    else trace_port(TraceAccess::write, port, value);
+    clock_bus_cycle();
+}
+
 }  // namespace
 
 void ports_init() {
@@ -47,17 +57,20 @@ void ports_init() {
 
 void ports_map(uint16_t first, uint16_t last, PortReader reader, PortWriter writer,
                PortNextChange next_change) {
-    if (port_device_count >= PORTS_MAX_DEVICES) return;
+    if (port_device_count >= PORTS_MAX_DEVICES)
+        message_fatal("port table full: more than %d devices mapped on the port bus", PORTS_MAX_DEVICES);
     port_devices[port_device_count] = {reader, writer, next_change};
     ++port_device_count;
     for (uint32_t p = first; p <= last; ++p) port_owner[p] = static_cast<uint8_t>(port_device_count);
 }
 
 uint8_t port_in(uint16_t port) {
+    TraceCaller caller(__builtin_return_address(0));
     clock_bus_cycle();
     uint8_t owner = port_owner[port];
     if (owner == 0 || !port_devices[owner - 1].reader) {
         poll_repeats = 0;
+        trace_port(TraceAccess::read, port, 0xFF);
         return 0xFF;
     }
     const PortDevice& device = port_devices[owner - 1];
@@ -67,13 +80,12 @@ uint8_t port_in(uint16_t port) {
 }
 
 void port_out(uint16_t port, uint8_t value) {
-    poll_repeats = 0;
-    uint8_t owner = port_owner[port];
-    if (owner != 0 && port_devices[owner - 1].writer) port_devices[owner - 1].writer(port, value);
-    clock_bus_cycle();
+    TraceCaller caller(__builtin_return_address(0));
+    ports_write(port, value);
 }
 
 void port_out16(uint16_t port, uint16_t value) {
-    port_out(port, static_cast<uint8_t>(value & 0xFF));
-    port_out(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
+    TraceCaller caller(__builtin_return_address(0));
+    ports_write(port, static_cast<uint8_t>(value & 0xFF));
+    ports_write(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
 }

@@ -12,5 +12,8 @@ typedef void (*PortWriter)(uint16_t port, uint8_t value);
 typedef uint64_t (*PortNextChange)(uint16_t port);
 
 void ports_init();
+// Puts a device behind ports first..last (a later mapping of a port wins).
+// The bus holds a fixed number of devices; one too many stops the program
+// with a message naming the port table.
 void ports_map(uint16_t first, uint16_t last, PortReader reader, PortWriter writer,
                PortNextChange next_change = nullptr);

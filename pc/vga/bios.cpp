@@ -2,9 +2,11 @@
 // extensions, the VESA BIOS), then the standard VGA BIOS.  A machine without
 // a VGA BIOS (DOSPC_ADAPTER=none) has only the system BIOS's text services:
 // mode set for the text modes, cursor shape and mode get; every other call
-// comes back with the registers unchanged.
+// comes back with the registers unchanged.  A function no BIOS on the card
+// knows goes to the trace (trace.h).
 #include "../memory.h"
 #include "../pc.h"
+#include "../trace.h"
 #include "card.h"
 
 namespace {
@@ -45,11 +47,12 @@ void bios_get_mode(BiosRegs& regs) {
     regs.bx = reg_make(bda_read8(0x62), reg_lo(regs.bx));
 }
 
-// AH=10h: attribute palette registers and the DAC.
-void bios_palette(BiosRegs& regs) {
+// AH=10h: attribute palette registers and the DAC; false for a function
+// the BIOS does not have.
+bool bios_palette(BiosRegs& regs) {
     uint8_t function = reg_lo(regs.ax);
     bool takes_block = function == 0x02 || function == 0x12 || function == 0x17;
-    if (takes_block && !regs.buffer) return;
+    if (takes_block && !regs.buffer) return true;
     uint8_t* attr = vga.regs.attr;
     uint8_t(*dac)[3] = vga.dac.rgb;
     uint8_t bl = reg_lo(regs.bx), bh = reg_hi(regs.bx);
@@ -84,12 +87,13 @@ void bios_palette(BiosRegs& regs) {
         for (uint32_t i = 0; i < regs.cx; ++i)
             for (int c = 0; c < 3; ++c) regs.buffer[i * 3 + c] = dac[(regs.bx + i) & 0xFF][c];
         break;
-    default: break;
+    default: return false;
     }
+    return true;
 }
 
-// AH=12h: alternate select.
-void bios_alternate_select(BiosRegs& regs) {
+// AH=12h: alternate select; false for a function the BIOS does not have.
+bool bios_alternate_select(BiosRegs& regs) {
     switch (reg_lo(regs.bx)) {
     case 0x10:  // configuration: colour, 256 KB, switches
         regs.bx = 0x0003;
@@ -111,14 +115,16 @@ void bios_alternate_select(BiosRegs& regs) {
         regs.ax = reg_make(reg_hi(regs.ax), 0x12);
         break;
     }
-    default: break;
+    default: return false;
     }
+    return true;
 }
 
 // AH=11h: character shapes.  Loading a ROM font (AL=11h 8x14, 12h 8x8,
 // 14h 8x16) sets the rows the text mode's scan lines hold; AL=30h tells
-// where a font is and how the screen is laid out.
-void bios_font(BiosRegs& regs) {
+// where a font is and how the screen is laid out.  False for a function the
+// BIOS does not have.
+bool bios_font(BiosRegs& regs) {
     switch (reg_lo(regs.ax)) {
     case 0x11: vga_text_load_font(14); break;
     case 0x12: vga_text_load_font(8); break;
@@ -133,7 +139,24 @@ void bios_font(BiosRegs& regs) {
         regs.dx = reg_make(reg_hi(regs.dx), bda_read8(BDA_ROWS_MINUS_ONE));
         break;
     }
-    default: break;
+    default: return false;
+    }
+    return true;
+}
+
+// The VGA BIOS's functions beyond the system BIOS's text services; false for
+// one it does not have.
+bool bios_vga_call(BiosRegs& regs) {
+    switch (reg_hi(regs.ax)) {
+    case 0x10: return bios_palette(regs);
+    case 0x11: return bios_font(regs);
+    case 0x12: return bios_alternate_select(regs);
+    case 0x1A:
+        if (reg_lo(regs.ax) != 0x00) return false;
+        regs.ax = reg_make(reg_hi(regs.ax), 0x1A);
+        regs.bx = 0x0008;  // active display: colour analog VGA; no second one
+        return true;
+    default: return false;
     }
 }
 
@@ -156,6 +179,7 @@ void vga_bios_set_mode(uint8_t mode, bool clear) {
 }
 
 void bios_video(BiosRegs& regs) {
+    TraceCaller caller(__builtin_return_address(0));
     if (!vga.present) return;
     if (vga.vga_bios && bios_layers_answer(regs)) return;
     uint8_t ah = reg_hi(regs.ax);
@@ -166,16 +190,7 @@ void bios_video(BiosRegs& regs) {
         vga_text_set_cursor_shape(regs.cx);
     } else if (ah == 0x0F) {
         bios_get_mode(regs);
-    } else if (!vga.vga_bios) {
-        return;
-    } else if (ah == 0x10) {
-        bios_palette(regs);
-    } else if (ah == 0x11) {
-        bios_font(regs);
-    } else if (ah == 0x12) {
-        bios_alternate_select(regs);
-    } else if (regs.ax == 0x1A00) {
-        regs.ax = reg_make(reg_hi(regs.ax), 0x1A);
-        regs.bx = 0x0008;  // active display: colour analog VGA; no second one
+    } else if (vga.vga_bios && !bios_vga_call(regs)) {
+        trace_bios_call(0x10, regs);
     }
 }

@@ -3,8 +3,9 @@
 // (0x3CE/F) and CRT controller (0x3D4/5 in colour, 0x3B4/5 in mono, as bit 0
 // of the miscellaneous output selects).  Indexed registers go to the chipset
 // layers first; the standard card answers the rest, and an index it does not
-// implement reads 0xFF and ignores writes.
+// implement reads 0xFF and ignores writes, and goes to the trace (trace.h).
 #include "../ports.h"
+#include "../trace.h"
 #include "card.h"
 
 namespace {
@@ -19,12 +20,23 @@ uint8_t* vga_register_slot(VgaIndexed file, uint8_t index) {
     return nullptr;
 }
 
+const char* vga_indexed_name(VgaIndexed file) {
+    switch (file) {
+    case VgaIndexed::sequencer: return "sequencer";
+    case VgaIndexed::graphics: return "graphics";
+    case VgaIndexed::crtc: return "crtc";
+    }
+    return "?";
+}
+
 uint8_t vga_indexed_read(VgaIndexed file, uint8_t index) {
     for (int i = 0; i < vga.layer_count; ++i) {
         uint8_t value;
         if (vga.layers[i]->read_indexed && vga.layers[i]->read_indexed(file, index, value)) return value;
     }
-    return vga_register(file, index);
+    uint8_t value = vga_register(file, index);
+    if (!vga_register_slot(file, index)) trace_register(TraceAccess::read, vga_indexed_name(file), index, value);
+    return value;
 }
 
 // CRT controller registers 0-7 are write-protected while bit 7 of register
@@ -43,6 +55,7 @@ void vga_indexed_write(VgaIndexed file, uint8_t index, uint8_t value) {
             vga.regs.crtc[index] = static_cast<uint8_t>((vga.regs.crtc[index] & ~0x10) | (value & 0x10));
         return;
     }
+    if (!vga_register_slot(file, index)) trace_register(TraceAccess::write, vga_indexed_name(file), index, value);
     vga_set_register(file, index, value);
 }
 
@@ -64,7 +77,7 @@ uint8_t vga_register_port_read(uint16_t port) {
     case 0x3CC: return r.misc;
     case 0x3CE: return r.gc_index;
     case 0x3CF: return vga_indexed_read(VgaIndexed::graphics, r.gc_index);
-    default: return 0xFF;
+    default: trace_port(TraceAccess::read, port, 0xFF); return 0xFF;
     }
 }
 
@@ -91,7 +104,7 @@ void vga_register_port_write(uint16_t port, uint8_t value) {
     case 0x3C5: vga_indexed_write(VgaIndexed::sequencer, r.seq_index, value); break;
     case 0x3CE: r.gc_index = value; break;
     case 0x3CF: vga_indexed_write(VgaIndexed::graphics, r.gc_index, value); break;
-    default: break;
+    default: trace_port(TraceAccess::write, port, value); break;
     }
 }
 
