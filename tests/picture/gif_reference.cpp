@@ -101,15 +101,24 @@ bool gif_reference_screen(const std::vector<uint8_t>& file, int width, int heigh
     return true;
 }
 
-long gif_reference_slurp_file(const char* path) {
+long gif_reference_slurp_file(const char* path, uint8_t* screen, int width, int height) {
     int error = 0;
     GifFileType* gif = DGifOpenFileName(path, &error);
     if (!gif) return -1;
     long pixels = -1;
     if (DGifSlurp(gif) == GIF_OK) {
         pixels = 0;
-        for (int i = 0; i < gif->ImageCount; ++i)
-            pixels += static_cast<long>(gif->SavedImages[i].ImageDesc.Width) * gif->SavedImages[i].ImageDesc.Height;
+        int origin_x = (width - gif->SWidth) / 2, origin_y = (height - gif->SHeight) / 2;
+        for (int i = 0; i < gif->ImageCount; ++i) {
+            const SavedImage& image = gif->SavedImages[i];
+            int w = image.ImageDesc.Width, h = image.ImageDesc.Height;
+            int left = origin_x + image.ImageDesc.Left, top = origin_y + image.ImageDesc.Top;
+            int skip = std::max(0, -left), count = std::min(w, width - left) - skip;
+            for (int r = std::max(0, -top); r < h && top + r < height && count > 0; ++r)
+                std::memcpy(screen + static_cast<size_t>(top + r) * width + left + skip,
+                            image.RasterBits + static_cast<size_t>(r) * w + skip, static_cast<size_t>(count));
+            pixels += static_cast<long>(w) * h;
+        }
     }
     DGifCloseFile(gif, &error);
     return pixels;

@@ -21,6 +21,8 @@ struct GifReferenceScreen {
 bool gif_reference_screen(const std::vector<uint8_t>& file, int width, int height, bool autoscale,
                           const std::vector<uint8_t>& dac_before, GifReferenceScreen& out);
 
-// Decodes the GIF file at `path` into memory with giflib's DGifSlurp and
-// frees it again; the number of pixels decoded, or -1 when giflib fails.
-long gif_reference_slurp_file(const char* path);
+// Decodes the GIF file at `path` with giflib's DGifSlurp and copies its
+// images, unmagnified and centred, into `screen` (`width` x `height` bytes),
+// clipped: what giflib needs to get the pixels gif_decode draws.  The
+// number of pixels decoded, or -1 when giflib fails.
+long gif_reference_slurp_file(const char* path, uint8_t* screen, int width, int height);
