@@ -17,7 +17,7 @@ typedef uint8_t Palette[PALETTE_BYTES];
 // ---------------------------------------------------------------- results
 constexpr int16_t GIF_OK = 0;           // decoded, or the stream ended where a block could start
 constexpr int16_t GIF_ERR_OPEN = -1;    // the file cannot be opened
-constexpr int16_t GIF_ERR_MEMORY = -2;  // no memory for the stream buffer or an LZW table
+constexpr int16_t GIF_ERR_MEMORY = -2;  // no memory for the stream buffer or the LZW table
 constexpr int16_t GIF_ERR_DATA = -3;    // unknown block introducer or bad image data
 constexpr int16_t GIF_ERR_NOT_GIF = -4; // the bytes at the position do not start with "GIF"
 
@@ -25,8 +25,12 @@ constexpr int16_t GIF_ERR_NOT_GIF = -4; // the bytes at the position do not star
 constexpr uint16_t GIF_STREAM_BUFFER_SIZE = 10240;
 constexpr int16_t GIF_MAX_CODES = 4096;     // entries of each LZW table
 constexpr int16_t GIF_MAX_CODE_SIZE = 12;   // widest code, in bits
-constexpr int16_t GIF_STACK_SIZE = 4096;    // bytes of the string expansion stack
 constexpr int16_t GIF_LINE_SIZE = 2050;     // bytes of the magnified row buffer
+// Pixels one step of a string's expansion copies: every string keeps its
+// last pixels in a block of this many bytes.  Buffers a string expands into
+// have this many bytes of room past the string's end, since the last block
+// is copied whole.
+constexpr int16_t GIF_TAIL_BYTES = 8;
 
 // Prefix of a one-pixel string.
 constexpr int16_t GIF_NO_PREFIX = -1;
@@ -69,22 +73,45 @@ extern int32_t gif_image_top;
 extern uint16_t gif_image_width;
 extern uint16_t gif_image_height;
 
-// LZW tables, allocated by gif_decode for one picture.
-extern int16_t* gif_prefix;
-extern uint8_t* gif_suffix;
-extern uint8_t* gif_first;
+// One entry of the LZW string table.  A string of L pixels keeps its last
+// ((L - 1) mod 8) + 1 pixels in `tail`; the pixels before them are the
+// string of `prefix`, whose length is a multiple of 8 and whose tail is
+// therefore full.  Expanding a code thus copies 8 pixels per step, from the
+// string's end backwards.
+struct GifLzwEntry {
+    uint8_t tail[GIF_TAIL_BYTES];
+    int16_t prefix;   // GIF_NO_PREFIX when the tail is the whole string
+    uint16_t length;  // pixels in the string, 1 to GIF_MAX_CODES
+};
+static_assert(sizeof(GifLzwEntry) == 12, "the table's memory is 12 bytes per code");
 
-// LZW and sub-block reader state.  The bit buffer holds up to 19 bits (a
-// 12-bit code's bits may start at bit 7 of a byte), next bit lowest.
+// The LZW string table, GIF_MAX_CODES entries, allocated by gif_decode for
+// one picture.
+extern GifLzwEntry* gif_table;
+
+// Why the LZW decoder ended an image.
+enum GifLzwResult : int16_t {
+    GIF_LZW_OK = 0,              // the end code came and the rest of the data was skipped
+    GIF_LZW_BAD_CODE_SIZE = -1,  // a minimum code size outside 1 to 11
+    GIF_LZW_UNDEFINED_CODE = -2, // a code beyond the next entry, or the next entry with no string before it
+    GIF_LZW_DATA_ENDED = -3,     // the closing zero-length sub-block came before the end code
+    GIF_LZW_FILE_ENDED = -4,     // the file ended before the closing zero-length sub-block
+};
+
+// LZW and data reader state.  The bit buffer holds the bits read but not
+// yet consumed, next bit lowest.
 extern uint16_t gif_code_size;
 extern uint16_t gif_next_code;
 extern uint16_t gif_code_limit;
-extern uint16_t gif_block_left;
-extern uint32_t gif_bit_buffer;
+extern uint64_t gif_bit_buffer;
 extern uint16_t gif_bit_count;
+// The result of the last image's LZW decoding; GIF_LZW_OK when gif_decode
+// has decoded no image yet.
+extern GifLzwResult gif_lzw_result;
 
-// Line output state.
-extern uint8_t gif_line[GIF_LINE_SIZE];
+// Line output state.  The line has GIF_TAIL_BYTES of room past its end for
+// strings expanded straight into it.
+extern uint8_t gif_line[GIF_LINE_SIZE + GIF_TAIL_BYTES];
 extern uint16_t gif_line_fill;
 extern uint16_t gif_row_left;
 extern int32_t gif_row;
@@ -122,9 +149,10 @@ uint16_t gif_read_word();
 int16_t gif_expect_byte(uint8_t c);
 void gif_read_colour_table(uint16_t size_field, uint16_t resolution);
 
-// LZW decoder: decodes one image's data sub-blocks from gif_stream.  0 when
-// the image ended with its end code, -1 when its data was bad or ran out.
-int16_t gif_lzw_decode(uint16_t min_code_size);
+// LZW decoder: decodes one image's data sub-blocks from gif_stream, leaving
+// the stream after them.  GIF_LZW_OK when the image ended with its end code,
+// otherwise why it ended early; also kept in gif_lzw_result.
+GifLzwResult gif_lzw_decode(uint16_t min_code_size);
 
 // Line output.
 void gif_begin_image();

@@ -31,18 +31,16 @@ int32_t gif_image_top;
 uint16_t gif_image_width;
 uint16_t gif_image_height;
 
-int16_t* gif_prefix;
-uint8_t* gif_suffix;
-uint8_t* gif_first;
+GifLzwEntry* gif_table;
 
 uint16_t gif_code_size;
 uint16_t gif_next_code;
 uint16_t gif_code_limit;
-uint16_t gif_block_left;
-uint32_t gif_bit_buffer;
+uint64_t gif_bit_buffer;
 uint16_t gif_bit_count;
+GifLzwResult gif_lzw_result;
 
-uint8_t gif_line[GIF_LINE_SIZE];
+uint8_t gif_line[GIF_LINE_SIZE + GIF_TAIL_BYTES];
 uint16_t gif_line_fill;
 uint16_t gif_row_left;
 int32_t gif_row;
@@ -65,15 +63,13 @@ void gif_init() {
     gif_image_top = 0;
     gif_image_width = 0;
     gif_image_height = 0;
-    gif_prefix = nullptr;
-    gif_suffix = nullptr;
-    gif_first = nullptr;
+    gif_table = nullptr;
     gif_code_size = 0;
     gif_next_code = 0;
     gif_code_limit = 0;
-    gif_block_left = 0;
     gif_bit_buffer = 0;
     gif_bit_count = 0;
+    gif_lzw_result = GIF_LZW_OK;
     std::memset(gif_line, 0, sizeof gif_line);
     gif_line_fill = 0;
     gif_row_left = 0;

@@ -52,8 +52,7 @@ int16_t gif_read_image(uint16_t resolution) {
     gif_interlaced = (packed & 0x40) ? 1 : 0;
     if (packed & 0x80) gif_read_colour_table(packed & 0x07, resolution);
     uint8_t min_code_size = gif_read_byte();
-    gif_block_left = 0;
-    if (gif_lzw_decode(min_code_size) != 0) return GIF_ERR_DATA;
+    if (gif_lzw_decode(min_code_size) != GIF_LZW_OK) return GIF_ERR_DATA;
     gif_first_image = 0;
     return GIF_OK;
 }
@@ -107,27 +106,15 @@ int16_t gif_read_picture(int16_t autoscale) {
     return gif_walk_blocks(resolution);
 }
 
-// Allocates the three LZW tables; false (with none left allocated) when
-// memory runs out.
-bool gif_alloc_tables() {
-    gif_first = static_cast<uint8_t*>(dos_alloc(GIF_MAX_CODES));
-    gif_suffix = gif_first ? static_cast<uint8_t*>(dos_alloc(GIF_MAX_CODES)) : nullptr;
-    gif_prefix = gif_suffix ? static_cast<int16_t*>(dos_alloc(GIF_MAX_CODES * sizeof(int16_t))) : nullptr;
-    if (gif_prefix) return true;
-    dos_free(gif_suffix);
-    dos_free(gif_first);
-    gif_suffix = nullptr;
-    gif_first = nullptr;
-    return false;
+// Allocates the LZW string table; false when memory runs out.
+bool gif_alloc_table() {
+    gif_table = static_cast<GifLzwEntry*>(dos_alloc(GIF_MAX_CODES * sizeof(GifLzwEntry)));
+    return gif_table != nullptr;
 }
 
-void gif_free_tables() {
-    dos_free(gif_prefix);
-    dos_free(gif_suffix);
-    dos_free(gif_first);
-    gif_prefix = nullptr;
-    gif_suffix = nullptr;
-    gif_first = nullptr;
+void gif_free_table() {
+    dos_free(gif_table);
+    gif_table = nullptr;
 }
 
 }  // namespace
@@ -168,14 +155,15 @@ int16_t gif_decode_stream(FILE* stream, uint32_t position, int16_t autoscale) {
         return GIF_ERR_MEMORY;
     }
     gif_seek(position);
+    gif_lzw_result = GIF_LZW_OK;
     int16_t result;
     if (!gif_signature_ok()) {
         result = GIF_ERR_NOT_GIF;
-    } else if (!gif_alloc_tables()) {
+    } else if (!gif_alloc_table()) {
         result = GIF_ERR_MEMORY;
     } else {
         result = gif_read_picture(autoscale);
-        gif_free_tables();
+        gif_free_table();
     }
     dos_fclose(gif_stream);
     dos_free(buffer);

@@ -106,6 +106,11 @@ inline std::vector<GifSample> gif_samples() {
     p.images[0].clear_when_full = false;
     add("deferred_clear", p, 320, 200);
 
+    // Bands of one colour: strings hundreds of pixels long, each crossing rows.
+    p = gif_sample_picture(300, 150, 4, 1);
+    for (size_t i = 0; i < p.images[0].pixels.size(); ++i) p.images[0].pixels[i] = static_cast<uint8_t>(i / 15000);
+    add("long_strings_across_rows", p, 320, 200);
+
     // Short sub-blocks and a minimum code size above the colours' need.
     p = gif_sample_picture(120, 90, 4, 1, true);
     p.images[0].block_size = 7;

@@ -1,6 +1,6 @@
 // The LZW decoder on hand-made code streams: the smallest images, the KwKwK
-// code, codes no valid stream holds, code sizes out of range, data that
-// ends early, and surplus data.
+// code, codes no valid stream holds, code sizes out of range, data and files
+// that end early, and surplus data; each with the cause the decoder names.
 #include <gtest/gtest.h>
 
 #include "gif_test_support.h"
@@ -16,8 +16,9 @@ struct LzwCase {
     bool interlaced;
     int min_code_size;
     std::vector<uint8_t> data;     // LZW data, packed into sub-blocks by the case
-    int16_t result;
+    GifLzwResult cause;
     std::vector<uint8_t> image;    // the image area afterwards, with one row below it
+    bool file_ends_in_data = false;  // the file stops before the closing zero-length sub-block
 };
 
 // An image of `width` x `height` at the top left of a 40x20 logical screen,
@@ -34,6 +35,10 @@ int16_t decode_image(const LzwCase& c) {
     image.min_code_size = c.min_code_size;
     image.raw = true;
     image.data = gif_writer_sub_blocks(c.data);
+    if (c.file_ends_in_data) {
+        image.data.pop_back();
+        picture.trailer = false;
+    }
     picture.images.push_back(image);
     return gif_decode(gif_test_file("lzw.gif", gif_writer_write(picture)).c_str(), 0, 0);
 }
@@ -48,44 +53,52 @@ std::vector<uint8_t> image_area(uint16_t width, uint16_t height) {
 TEST(GifLzw, HandMadeStreams) {
     const LzwCase cases[] = {
         // clear, 1, end at 3 bits: one pixel of colour 1.
-        {"one_pixel", 1, 1, false, 2, gif_writer_pack_codes({{4, 3}, {1, 3}, {5, 3}}), GIF_OK, {1, 0}},
+        {"one_pixel", 1, 1, false, 2, gif_writer_pack_codes({{4, 3}, {1, 3}, {5, 3}}), GIF_LZW_OK, {1, 0}},
         // The same codes on a wider image never complete its row.
-        {"row_never_complete", 2, 1, false, 2, gif_writer_pack_codes({{4, 3}, {1, 3}, {5, 3}}), GIF_OK,
+        {"row_never_complete", 2, 1, false, 2, gif_writer_pack_codes({{4, 3}, {1, 3}, {5, 3}}), GIF_LZW_OK,
          {0, 0, 0, 0}},
         // 6 is the entry this code defines: the previous string and its own first pixel.
-        {"kwkwk", 3, 1, false, 2, gif_writer_pack_codes({{4, 3}, {2, 3}, {6, 3}, {5, 3}}), GIF_OK,
+        {"kwkwk", 3, 1, false, 2, gif_writer_pack_codes({{4, 3}, {2, 3}, {6, 3}, {5, 3}}), GIF_LZW_OK,
          {2, 2, 2, 0, 0, 0}},
         // 3 then 6 ("3 3"), 7 is KwKwK ("3 3 3"): one run across three rows.
         {"run_across_rows", 2, 3, false, 2, gif_writer_pack_codes({{4, 3}, {3, 3}, {6, 3}, {7, 3}, {5, 4}}),
-         GIF_OK, {3, 3, 3, 3, 3, 3, 0, 0}},
+         GIF_LZW_OK, {3, 3, 3, 3, 3, 3, 0, 0}},
         // A code beyond the next entry, and one not defined right after a clear.
-        {"code_beyond_table", 1, 1, false, 2, gif_writer_pack_codes({{4, 3}, {1, 3}, {7, 3}}), GIF_ERR_DATA,
-         {1, 0}},
-        {"undefined_after_clear", 1, 1, false, 2, gif_writer_pack_codes({{4, 3}, {6, 3}, {5, 3}}), GIF_ERR_DATA,
-         {0, 0}},
-        {"end_code_first_after_clear", 1, 1, false, 2, gif_writer_pack_codes({{4, 3}, {5, 3}}), GIF_OK, {0, 0}},
+        {"code_beyond_table", 1, 1, false, 2, gif_writer_pack_codes({{4, 3}, {1, 3}, {7, 3}}),
+         GIF_LZW_UNDEFINED_CODE, {1, 0}},
+        {"undefined_after_clear", 1, 1, false, 2, gif_writer_pack_codes({{4, 3}, {6, 3}, {5, 3}}),
+         GIF_LZW_UNDEFINED_CODE, {0, 0}},
+        {"end_code_first_after_clear", 1, 1, false, 2, gif_writer_pack_codes({{4, 3}, {5, 3}}), GIF_LZW_OK, {0, 0}},
         // Minimum code sizes outside 1 to 11.
-        {"code_size_0", 1, 1, false, 0, gif_writer_pack_codes({{1, 2}, {1, 2}, {2, 2}}), GIF_ERR_DATA, {0, 0}},
-        {"code_size_12", 1, 1, false, 12, gif_writer_pack_codes({{4096, 13}, {1, 13}, {4097, 13}}), GIF_ERR_DATA,
+        {"code_size_0", 1, 1, false, 0, gif_writer_pack_codes({{1, 2}, {1, 2}, {2, 2}}), GIF_LZW_BAD_CODE_SIZE,
          {0, 0}},
+        {"code_size_12", 1, 1, false, 12, gif_writer_pack_codes({{4096, 13}, {1, 13}, {4097, 13}}),
+         GIF_LZW_BAD_CODE_SIZE, {0, 0}},
         // Data that ends before the end code (24 bits, no padding): the
         // completed row stays, the partly filled one is not drawn.
         {"no_end_code", 2, 2, false, 2,
-         gif_writer_pack_codes({{4, 3}, {1, 3}, {1, 3}, {4, 3}, {2, 3}, {4, 3}, {4, 3}, {4, 3}}), GIF_ERR_DATA,
+         gif_writer_pack_codes({{4, 3}, {1, 3}, {1, 3}, {4, 3}, {2, 3}, {4, 3}, {4, 3}, {4, 3}}), GIF_LZW_DATA_ENDED,
          {1, 1, 0, 0, 0, 0}},
         // Surplus rows of a plain image start again at its top row.
         {"surplus_wraps_to_top", 1, 2, false, 2,
-         gif_writer_pack_codes({{4, 3}, {1, 3}, {2, 3}, {3, 3}, {5, 4}}), GIF_OK, {3, 2, 0}},
+         gif_writer_pack_codes({{4, 3}, {1, 3}, {2, 3}, {3, 3}, {5, 4}}), GIF_LZW_OK, {3, 2, 0}},
         // Surplus rows of an interlaced image are not drawn below it.
         {"surplus_interlaced_dropped", 1, 2, true, 2,
-         gif_writer_pack_codes({{4, 3}, {1, 3}, {2, 3}, {3, 3}, {5, 4}}), GIF_OK, {1, 2, 0}},
+         gif_writer_pack_codes({{4, 3}, {1, 3}, {2, 3}, {3, 3}, {5, 4}}), GIF_LZW_OK, {1, 2, 0}},
+        // The file ending inside the data, before the end code and after it:
+        // what was drawn stays.
+        {"file_ends_before_end_code", 1, 1, false, 2, gif_writer_pack_codes({{4, 3}, {1, 3}}), GIF_LZW_FILE_ENDED,
+         {1, 0}, true},
+        {"file_ends_after_end_code", 1, 1, false, 2, gif_writer_pack_codes({{4, 3}, {1, 3}, {5, 3}}),
+         GIF_LZW_FILE_ENDED, {1, 0}, true},
         // An image without rows draws nothing.
-        {"no_rows", 2, 0, false, 2, gif_writer_pack_codes({{4, 3}, {1, 3}, {1, 3}, {5, 3}}), GIF_OK, {0, 0}},
+        {"no_rows", 2, 0, false, 2, gif_writer_pack_codes({{4, 3}, {1, 3}, {1, 3}, {5, 3}}), GIF_LZW_OK, {0, 0}},
     };
     for (const LzwCase& c : cases) {
         gif_test_boot(test_config("vga"));
         ASSERT_TRUE(gif_test_enter_screen(320, 200));
-        EXPECT_EQ(decode_image(c), c.result) << c.name;
+        EXPECT_EQ(decode_image(c), c.cause == GIF_LZW_OK ? GIF_OK : GIF_ERR_DATA) << c.name;
+        EXPECT_EQ(gif_lzw_result, c.cause) << c.name;
         EXPECT_EQ(image_area(c.width, c.height), c.image) << c.name;
     }
 }

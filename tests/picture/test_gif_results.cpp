@@ -91,6 +91,7 @@ TEST_F(GifResultTest, StrayByteBetweenBlocksKeepsWhatWasDrawn) {
     file.push_back(0x00);  // between the first image and the second
     file.insert(file.end(), rest.begin(), rest.end());
     EXPECT_EQ(decode(file), GIF_ERR_DATA);
+    EXPECT_EQ(gif_lzw_result, GIF_LZW_OK);  // the walk, not the image data, failed
     EXPECT_EQ(gif_test_read_screen(), drawn);
 }
 
@@ -107,6 +108,7 @@ TEST_F(GifResultTest, TruncatedImageDataKeepsTheCompletedRows) {
         ASSERT_EQ(svga_set_mode(0), 0);
         std::vector<uint8_t> file(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(block));
         ASSERT_EQ(decode(file), GIF_ERR_DATA) << "cut at " << block;
+        EXPECT_EQ(gif_lzw_result, GIF_LZW_FILE_ENDED) << "cut at " << block;
         std::vector<uint8_t> screen = gif_test_read_screen();
         auto row_equals = [&](const std::vector<uint8_t>& want, int row) {
             return std::equal(screen.begin() + row * 320, screen.begin() + (row + 1) * 320, want.begin() + row * 320);
@@ -154,11 +156,11 @@ TEST_F(GifResultTest, PictureInsideALargerFileDecodesAsAtItsStart) {
 
 }  // namespace
 
-// Too little memory for the stream buffer or the tables: GIF_ERR_MEMORY,
-// with everything allocated given back.
+// Too little memory for the stream buffer or the string table:
+// GIF_ERR_MEMORY, with everything allocated given back.
 TEST(GifMemory, TooLittleMemoryIsReportedAndNothingIsKept) {
     std::vector<uint8_t> file = gif_writer_write(gif_sample_picture(20, 10, 4, 1));
-    for (uint32_t limit_kb : {8u, 12u, 16u, 20u}) {
+    for (uint32_t limit_kb : {8u, 12u, 16u, 20u, 57u}) {
         MachineConfig config = test_config("vga");
         config.memory_kb = limit_kb;
         gif_test_boot(config);
@@ -169,7 +171,7 @@ TEST(GifMemory, TooLittleMemoryIsReportedAndNothingIsKept) {
         dos_free(all);
     }
     MachineConfig config = test_config("vga");
-    config.memory_kb = 26;  // stream buffer and tables: 10 + 4 + 4 + 8 KB
+    config.memory_kb = 58;  // stream buffer and string table: 10 + 4096 x 12 bytes
     gif_test_boot(config);
     ASSERT_TRUE(gif_test_enter_screen(320, 200));
     EXPECT_EQ(gif_decode(gif_test_file("memory.gif", file).c_str(), 0, 0), GIF_OK);
