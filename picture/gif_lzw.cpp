@@ -2,11 +2,15 @@
 // unpacks the variable-width codes from it (least significant bit first, as
 // GIF packs them), keeps the string table and expands each code into its
 // run of pixels for the line output.
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
 #include "pc/pc.h"
 #include "picture/gif.h"
+
+// Codes and tails are moved eight bytes at a time as 64-bit words.
+static_assert(std::endian::native == std::endian::little, "the decoder assumes a little-endian host");
 
 namespace {
 
@@ -27,17 +31,24 @@ uint8_t gif_data[GIF_DATA_SIZE];
 // A string that does not fit the current row is expanded here first.
 uint8_t gif_stack[GIF_MAX_CODES + GIF_TAIL_BYTES];
 
+// The gathered data: the bytes of gif_data not yet in the bit buffer.  Kept
+// apart from the rest of the state, whose address must not escape to the
+// code that reads the file, so that it can stay in registers.
+struct GifDataReader {
+    const uint8_t* at;
+    const uint8_t* end;
+    GifDataEnd state;
+};
+
 // The module's LZW state, held in locals while one image decodes and stored
 // back to the module globals when it ends.  Byte stores into the table and
 // the line may alias any global, so working on globals would make the
 // compiler reload the whole state after every code.
 struct GifLzwWork {
     GifLzwEntry* table;
+    GifDataReader* data;
     uint64_t bit_buffer;  // next bit lowest; bits above bit_count are the next data bytes or 0
     uint32_t bit_count;
-    const uint8_t* data_at;  // next byte of gif_data not yet in the bit buffer
-    const uint8_t* data_end;
-    GifDataEnd data_state;
     uint32_t next_code;
     uint32_t code_limit;
     uint32_t code_size;
@@ -56,41 +67,42 @@ void gif_store_work(const GifLzwWork& w) {
 // Moves the bytes not yet taken to the front of gif_data and appends whole
 // sub-blocks behind them while one more surely fits.  Bytes missing at the
 // end of the file inside a sub-block read as 0xFF.
-__attribute__((noinline)) void gif_gather_data(GifLzwWork& w) {
-    size_t kept = static_cast<size_t>(w.data_end - w.data_at);
-    std::memmove(gif_data, w.data_at, kept);
+void gif_gather_data(GifDataReader& data) {
+    size_t kept = static_cast<size_t>(data.end - data.at);
+    std::memmove(gif_data, data.at, kept);
     uint8_t* fill = gif_data + kept;
     uint8_t* const last_start = gif_data + GIF_DATA_SIZE - GIF_SUB_BLOCK_MAX;  // where a sub-block still fits
-    while (w.data_state == GIF_DATA_FLOWING && fill <= last_start) {
+    while (data.state == GIF_DATA_FLOWING && fill <= last_start) {
         int length = std::getc(gif_stream);
         if (length == EOF) {
-            w.data_state = GIF_DATA_FILE_ENDED;
+            data.state = GIF_DATA_FILE_ENDED;
         } else if (length == 0) {
-            w.data_state = GIF_DATA_TERMINATED;
+            data.state = GIF_DATA_TERMINATED;
         } else {
             size_t got = std::fread(fill, 1, static_cast<size_t>(length), gif_stream);
             std::memset(fill + got, 0xFF, static_cast<size_t>(length) - got);
             fill += length;
         }
     }
-    w.data_at = gif_data;
-    w.data_end = fill;
+    data.at = gif_data;
+    data.end = fill;
 }
 
 // Tops the bit buffer up: eight bytes at once while the data holds them,
 // byte by byte at its very end.
 inline void gif_refill_bits(GifLzwWork& w) {
-    if (w.data_end - w.data_at < 8) gif_gather_data(w);
-    if (w.data_end - w.data_at >= 8) {
+    GifDataReader& data = *w.data;
+    if (data.end - data.at < 8) gif_gather_data(data);
+    if (data.end - data.at >= 8) {
         uint64_t bytes;
-        std::memcpy(&bytes, w.data_at, 8);  // GIF data is little-endian, as is the host
+        std::memcpy(&bytes, data.at, 8);  // GIF data is little-endian, as is the host
         w.bit_buffer |= bytes << w.bit_count;
-        w.data_at += (63 - w.bit_count) >> 3;
+        data.at += (63 - w.bit_count) >> 3;
         w.bit_count |= 56;
         return;
     }
-    while (w.bit_count <= 56 && w.data_at < w.data_end) {
-        w.bit_buffer |= static_cast<uint64_t>(*w.data_at++) << w.bit_count;
+    while (w.bit_count <= 56 && data.at < data.end) {
+        w.bit_buffer |= static_cast<uint64_t>(*data.at++) << w.bit_count;
         w.bit_count += 8;
     }
 }
@@ -110,19 +122,19 @@ inline int32_t gif_read_code(GifLzwWork& w, uint32_t n) {
 
 // After the end code: skips the sub-blocks not yet read up to and including
 // the closing zero-length one.
-GifLzwResult gif_finish_data(GifLzwWork& w) {
-    while (w.data_state == GIF_DATA_FLOWING) {
+GifLzwResult gif_finish_data(GifDataReader& data) {
+    while (data.state == GIF_DATA_FLOWING) {
         int length = std::getc(gif_stream);
         if (length == EOF) {
-            w.data_state = GIF_DATA_FILE_ENDED;
+            data.state = GIF_DATA_FILE_ENDED;
         } else if (length == 0) {
-            w.data_state = GIF_DATA_TERMINATED;
+            data.state = GIF_DATA_TERMINATED;
         } else {
             for (int i = 0; i < length; ++i)
                 if (std::getc(gif_stream) == EOF) return GIF_LZW_FILE_ENDED;
         }
     }
-    return w.data_state == GIF_DATA_TERMINATED ? GIF_LZW_OK : GIF_LZW_FILE_ENDED;
+    return data.state == GIF_DATA_TERMINATED ? GIF_LZW_OK : GIF_LZW_FILE_ENDED;
 }
 
 // Starts the string table afresh: the one-pixel strings below the clear
@@ -170,17 +182,23 @@ inline void gif_add_code(GifLzwWork& w, int32_t previous, uint8_t pixel) {
 }
 
 // Writes the string of `code` so that it ends just before `end`, one tail
-// at a time from the last.  Every prefix is a lower code than its entry, so
-// the chain ends, and the lengths add up, so it stops at the string's
-// start; the first copy may write up to GIF_TAIL_BYTES - 1 bytes past `end`.
-inline void gif_expand(const GifLzwEntry* table, int32_t code, uint8_t* end) {
+// at a time from the last; its first pixel, taken from the last tail
+// copied rather than read back from memory.  Every prefix is a lower code
+// than its entry, so the chain ends, and the lengths add up, so it stops at
+// the string's start; the first copy may write up to GIF_TAIL_BYTES - 1
+// bytes past `end`.
+inline uint8_t gif_expand(const GifLzwEntry* table, int32_t code, uint8_t* end) {
     const GifLzwEntry* entry = &table[code];
+    uint64_t tail;
+    std::memcpy(&tail, entry->tail, GIF_TAIL_BYTES);
     end -= ((entry->length - 1u) % GIF_TAIL_BYTES) + 1;
-    std::memcpy(end, entry->tail, GIF_TAIL_BYTES);
+    std::memcpy(end, &tail, GIF_TAIL_BYTES);
     for (int32_t link = entry->prefix; link >= 0; link = table[link].prefix) {
+        std::memcpy(&tail, table[link].tail, GIF_TAIL_BYTES);
         end -= GIF_TAIL_BYTES;
-        std::memcpy(end, table[link].tail, GIF_TAIL_BYTES);
+        std::memcpy(end, &tail, GIF_TAIL_BYTES);
     }
+    return static_cast<uint8_t>(tail);  // the host is little-endian: tail[0]
 }
 
 // Expands a code into its pixels and hands them to the line output; its
@@ -190,24 +208,23 @@ inline void gif_expand(const GifLzwEntry* table, int32_t code, uint8_t* end) {
 inline uint8_t gif_emit_code(GifLzwWork& w, int32_t code) {
     uint32_t length = w.table[code].length;
     if (length < w.row_left && gif_line_plain) {
-        uint8_t* start = gif_line + w.line_fill;
-        gif_expand(w.table, code, start + length);
+        uint8_t first = gif_expand(w.table, code, gif_line + w.line_fill + length);
         w.line_fill += length;
         w.row_left -= length;
-        return *start;
+        return first;
     }
-    gif_expand(w.table, code, gif_stack + length);
+    uint8_t first = gif_expand(w.table, code, gif_stack + length);
     gif_line_fill = static_cast<uint16_t>(w.line_fill);
     gif_row_left = static_cast<uint16_t>(w.row_left);
     gif_put_pixels(gif_stack, static_cast<uint16_t>(length));
     w.line_fill = gif_line_fill;
     w.row_left = gif_row_left;
-    return gif_stack[0];
+    return first;
 }
 
 // Why the data ended before the end code.
-GifLzwResult gif_data_end_result(const GifLzwWork& w) {
-    return w.data_state == GIF_DATA_TERMINATED ? GIF_LZW_DATA_ENDED : GIF_LZW_FILE_ENDED;
+GifLzwResult gif_data_end_result(const GifDataReader& data) {
+    return data.state == GIF_DATA_TERMINATED ? GIF_LZW_DATA_ENDED : GIF_LZW_FILE_ENDED;
 }
 
 // The code loop of one image, up to the end code (with the rest of the data
@@ -219,14 +236,14 @@ GifLzwResult gif_decode_codes(GifLzwWork& w, uint16_t min_code_size) {
     uint8_t previous_first = 0;  // first pixel of the previous code's string
     for (;;) {
         int32_t code = gif_read_code(w, w.code_size);
-        if (code < 0) return gif_data_end_result(w);
+        if (code < 0) return gif_data_end_result(*w.data);
         if (code == clear) {
             gif_reset_table(w, static_cast<uint32_t>(clear));
             w.code_size = min_code_size + 1u;
             previous = -1;
             continue;
         }
-        if (code == end) return gif_finish_data(w);
+        if (code == end) return gif_finish_data(*w.data);
         if (code < static_cast<int32_t>(w.next_code)) {
             uint8_t first = gif_emit_code(w, code);
             if (previous >= 0) {
@@ -255,11 +272,10 @@ GifLzwResult gif_lzw_decode(uint16_t min_code_size) {
     // Sizes outside 1 to 11 would put the clear and end codes outside the table.
     if (min_code_size < 1 || min_code_size > GIF_MAX_CODE_SIZE - 1) return gif_lzw_result = GIF_LZW_BAD_CODE_SIZE;
     gif_begin_image();
+    GifDataReader data{gif_data, gif_data, GIF_DATA_FLOWING};  // nothing gathered: a length byte comes first
     GifLzwWork w{};
     w.table = gif_table;
-    w.data_at = gif_data;  // nothing gathered yet: a length byte comes first
-    w.data_end = gif_data;
-    w.data_state = GIF_DATA_FLOWING;
+    w.data = &data;
     w.code_size = min_code_size + 1u;
     w.line_fill = gif_line_fill;
     w.row_left = gif_row_left;
