@@ -32,7 +32,7 @@ constexpr int16_t GIF_LINE_SIZE = 2050;     // bytes of the magnified row buffer
 // is copied whole.
 constexpr int16_t GIF_TAIL_BYTES = 8;
 
-// Prefix of a one-pixel string.
+// Prefix of a string whose tail holds all of it.
 constexpr int16_t GIF_NO_PREFIX = -1;
 
 // Block introducers of a GIF stream.

@@ -134,7 +134,7 @@ void gif_read_colour_table(uint16_t size_field, uint16_t resolution) {
     // cut to the DAC's six bits.
     bool by_resolution = 3 * (resolution + 1) >= size_field + 1;
     GifDacConversion conversion = by_resolution ? GIF_DAC_CONVERSION[resolution] : GifDacConversion{0xFC, 1, 2};
-        for (uint16_t i = 0; i < 3 * entries; ++i) {
+    for (uint16_t i = 0; i < 3 * entries; ++i) {
         uint16_t v = gif_read_byte() & conversion.mask;
         gif_palette[i] = static_cast<uint8_t>((v * conversion.multiplier) >> conversion.shift);
     }
