@@ -64,6 +64,16 @@ void gif_store_work(const GifLzwWork& w) {
     gif_code_size = static_cast<uint16_t>(w.code_size);
 }
 
+// Reads the next sub-block's length byte: its length, or 0 when the data
+// ends there (the zero-length sub-block or the end of the file), with the
+// state set to say which.
+size_t gif_read_sub_block_length(GifDataReader& data) {
+    int length = std::getc(gif_stream);
+    if (length == EOF) data.state = GIF_DATA_FILE_ENDED;
+    if (length == 0) data.state = GIF_DATA_TERMINATED;
+    return length == EOF ? 0 : static_cast<size_t>(length);
+}
+
 // Moves the bytes not yet taken to the front of gif_data and appends whole
 // sub-blocks behind them while one more surely fits.  Bytes missing at the
 // end of the file inside a sub-block read as 0xFF.
@@ -73,16 +83,10 @@ void gif_gather_data(GifDataReader& data) {
     uint8_t* fill = gif_data + kept;
     uint8_t* const last_start = gif_data + GIF_DATA_SIZE - GIF_SUB_BLOCK_MAX;  // where a sub-block still fits
     while (data.state == GIF_DATA_FLOWING && fill <= last_start) {
-        int length = std::getc(gif_stream);
-        if (length == EOF) {
-            data.state = GIF_DATA_FILE_ENDED;
-        } else if (length == 0) {
-            data.state = GIF_DATA_TERMINATED;
-        } else {
-            size_t got = std::fread(fill, 1, static_cast<size_t>(length), gif_stream);
-            std::memset(fill + got, 0xFF, static_cast<size_t>(length) - got);
-            fill += length;
-        }
+        size_t length = gif_read_sub_block_length(data);
+        size_t got = std::fread(fill, 1, length, gif_stream);
+        std::memset(fill + got, 0xFF, length - got);
+        fill += length;
     }
     data.at = gif_data;
     data.end = fill;
@@ -124,15 +128,8 @@ inline int32_t gif_read_code(GifLzwWork& w, uint32_t n) {
 // the closing zero-length one.
 GifLzwResult gif_finish_data(GifDataReader& data) {
     while (data.state == GIF_DATA_FLOWING) {
-        int length = std::getc(gif_stream);
-        if (length == EOF) {
-            data.state = GIF_DATA_FILE_ENDED;
-        } else if (length == 0) {
-            data.state = GIF_DATA_TERMINATED;
-        } else {
-            for (int i = 0; i < length; ++i)
-                if (std::getc(gif_stream) == EOF) return GIF_LZW_FILE_ENDED;
-        }
+        for (size_t i = gif_read_sub_block_length(data); i > 0; --i)
+            if (std::getc(gif_stream) == EOF) return GIF_LZW_FILE_ENDED;
     }
     return data.state == GIF_DATA_TERMINATED ? GIF_LZW_OK : GIF_LZW_FILE_ENDED;
 }
