@@ -1,8 +1,8 @@
 // KELVOR: the packager and every viewer it writes.
 #include "packer/pack.h"
-#include "pc/machine.h"
+#include "packer/present.h"
+#include "pc/pc.h"
 #include "picture/gif.h"
-#include "picture/present.h"
 #include "svga/svga.h"
 
 namespace {

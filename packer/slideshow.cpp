@@ -2,7 +2,7 @@
 // trailer's cycle chooses, once or over and over, until the pictures are
 // done or the stop key ends a picture.
 #include "packer/pack.h"
-#include "picture/present.h"
+#include "packer/present.h"
 
 namespace {
 

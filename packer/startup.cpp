@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "packer/pack.h"
+#include "packer/present.h"
 #include "pc/pc.h"
-#include "picture/present.h"
 #include "svga/svga.h"
 
 uint16_t is_viewer = 0;

@@ -22,12 +22,6 @@ struct ProgramExit {
 bool machine_boot(const MachineConfig& config, const std::vector<std::string>& args);
 const MachineConfig& machine_config();
 
-// Runs a program on a machine configured from the environment.  Argument
-// zero becomes the running executable's absolute path.  Returns the exit
-// status: the program's, 2 for a bad configuration, 3 for a headless wait
-// for a key after the key script has run out.
-int machine_run(int argc, char** argv, int (*program)(int argc, char** argv));
-
 // Runs `program` on the booted machine, returning its exit status (its own
 // return value or the status given to dos_exit).
 int machine_call(const std::function<int()>& program);

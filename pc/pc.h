@@ -6,6 +6,14 @@
 #include <cstdint>
 #include <cstdio>
 
+// ---------------------------------------------------------------- power on
+// A program's main hands its entry point to the machine: boots a machine
+// configured from the environment and runs the program on it.  Argument
+// zero becomes the running executable's absolute path.  Returns the exit
+// status: the program's, 2 for a bad configuration, 3 for a headless wait
+// for a key after the key script has run out.
+int machine_run(int argc, char** argv, int (*program)(int argc, char** argv));
+
 // ---------------------------------------------------------------- ports
 // Every access costs about one ISA bus cycle (1 us) of virtual time.
 uint8_t port_in(uint16_t port);

@@ -1,6 +1,6 @@
 // cycleshow: a picture faded in, then pulses of its colours while the song plays, until a key.
 #include "music/music.h"
-#include "pc/machine.h"
+#include "pc/pc.h"
 #include "shows/show.h"
 #include "shows/show_data.h"
 

@@ -1,6 +1,6 @@
 // picshow1 and picshow2 (this file built with each one's data): a picture faded in while the song plays, until a key.
 #include "music/music.h"
-#include "pc/machine.h"
+#include "pc/pc.h"
 #include "shows/show.h"
 #include "shows/show_data.h"
 

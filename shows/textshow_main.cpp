@@ -1,6 +1,6 @@
 // textshow: a text screen whose colours pulse and wander while the song plays, until a key.
 #include "music/music.h"
-#include "pc/machine.h"
+#include "pc/pc.h"
 #include "shows/show.h"
 #include "shows/show_data.h"
 

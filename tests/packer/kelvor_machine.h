@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "packer/pack.h"
+#include "packer/present.h"
 #include "pc/machine.h"
 #include "pc/pc.h"
 #include "picture/gif.h"
-#include "picture/present.h"
 #include "svga/svga.h"
 #include "test_machine.h"
 

@@ -7,7 +7,6 @@
 // ends with 130.
 #include <cstdint>
 
-#include "pc/machine.h"
 #include "pc/pc.h"
 
 namespace {

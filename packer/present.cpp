@@ -1,7 +1,7 @@
 // Showing one picture: probe, mode, decode, key.  Decoder failures become
 // the program's messages here; bad image data is not one of them, the
 // picture stays as far as it was drawn.
-#include "picture/present.h"
+#include "packer/present.h"
 
 #include <cstdio>
 
