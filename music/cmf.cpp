@@ -24,11 +24,7 @@ constexpr uint16_t CMF_INSTRUMENT_COUNT_AT = 0x24;
 constexpr uint16_t CMF_BASIC_TEMPO_AT = 0x26;
 constexpr char CMF_SIGNATURE[4] = {'C', 'T', 'M', 'F'};
 
-constexpr uint8_t CMF_TIMER_VECTOR = 0x08;
-constexpr uint16_t PIT_CONTROL_PORT = 0x43;
-constexpr uint16_t PIT_CHANNEL0_PORT = 0x40;
 constexpr uint8_t PIT_CHANNEL0_MODE2_BINARY = 0x34;  // low byte then high byte
-constexpr uint16_t PIC_COMMAND_PORT = 0x20;
 constexpr uint8_t PIC_END_OF_INTERRUPT = 0x20;
 
 // Event kinds: the high nibble of the status byte.
@@ -75,9 +71,9 @@ void cmf_skip(int count) {
 }
 
 void cmf_set_timer_divisor(uint16_t divisor) {
-    port_out(PIT_CONTROL_PORT, PIT_CHANNEL0_MODE2_BINARY);
-    port_out(PIT_CHANNEL0_PORT, static_cast<uint8_t>(divisor & 0xFF));
-    port_out(PIT_CHANNEL0_PORT, static_cast<uint8_t>(divisor >> 8));
+    port_out(PORT_PIT_CONTROL, PIT_CHANNEL0_MODE2_BINARY);
+    port_out(PORT_PIT_CHANNEL0, static_cast<uint8_t>(divisor & 0xFF));
+    port_out(PORT_PIT_CHANNEL0, static_cast<uint8_t>(divisor >> 8));
 }
 
 void cmf_all_notes_off() {
@@ -176,8 +172,8 @@ void cmf_play_due_events() {
 }  // namespace
 
 void cmf_timer_install() {
-    cmf_old_timer = int_get_vector(CMF_TIMER_VECTOR);
-    int_set_vector(CMF_TIMER_VECTOR, cmf_timer_handler);
+    cmf_old_timer = int_get_vector(INT_TIMER);
+    int_set_vector(INT_TIMER, cmf_timer_handler);
     cmf_set_timer_divisor(CMF_TIMER_DIVISOR);
 }
 
@@ -229,7 +225,7 @@ void cmf_timer_handler() {
     } else {
         cmf_chain_toggle = 1;
     }
-    port_out(PIC_COMMAND_PORT, PIC_END_OF_INTERRUPT);
+    port_out(PORT_PIC_COMMAND, PIC_END_OF_INTERRUPT);
 }
 
 // The timer's rate comes back first, then its vector, with interrupts held
@@ -239,7 +235,7 @@ void cmf_shutdown() {
     cmf_set_timer_divisor(CMF_RESTORED_DIVISOR);
     bool enabled = int_enabled();
     int_disable();
-    int_set_vector(CMF_TIMER_VECTOR, cmf_old_timer);
+    int_set_vector(INT_TIMER, cmf_old_timer);
     if (enabled) int_enable();
     cmf_all_notes_off();
 }

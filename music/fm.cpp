@@ -9,7 +9,7 @@ const uint8_t FM_FNUM_LOW[FM_NOTE_INDEXES] = {0x00, 0x6B, 0x81, 0x98, 0xB0, 0xCA
                                               0x02, 0x20, 0x41, 0x63, 0x87, 0xAE};
 const uint8_t FM_FNUM_HIGH[FM_NOTE_INDEXES] = {0, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 2};
 
-uint16_t fm_port = FM_DEFAULT_PORT;
+uint16_t fm_port = PORT_FM_ADDRESS;
 
 namespace {
 
@@ -73,9 +73,9 @@ uint16_t fm_detect(uint16_t port) {
 }
 
 void fm_probe() {
-    if (!fm_detect(FM_DEFAULT_PORT)) return;
+    if (!fm_detect(PORT_FM_ADDRESS)) return;
     dos_print("\nAdlib Compatible.\n\n");
-    fm_port = FM_DEFAULT_PORT;
+    fm_port = PORT_FM_ADDRESS;
 }
 
 void fm_init() {

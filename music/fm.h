@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pc/pc.h"
+
 // The 16-byte instrument record of a CMF song's instrument block.  Bytes 0
 // to 10 go unchanged to the chip's registers (YM3812 layout); 11 to 15 are
 // not read.
@@ -26,7 +28,6 @@ struct CmfInstrument {
 static_assert(sizeof(CmfInstrument) == 16, "CmfInstrument is the 16-byte record of the song file");
 static_assert(offsetof(CmfInstrument, feedback_connection) == 10, "CmfInstrument bytes 0-10 are the registers");
 
-constexpr uint16_t FM_DEFAULT_PORT = 0x388;
 constexpr uint8_t FM_VOICES = 9;
 constexpr uint8_t FM_NOTE_INDEXES = 13;  // index 0 is never selected
 

@@ -4,7 +4,7 @@
 #include "music/fm.h"
 
 void music_init() {
-    fm_port = FM_DEFAULT_PORT;
+    fm_port = PORT_FM_ADDRESS;
     cmf_song = nullptr;
     cmf_playing = 0;
     cmf_position = 0;

@@ -99,7 +99,7 @@ void pack_read_list_file(const char* list_name) {
         std::snprintf(message, sizeof message, "List file %s is too large!", list_name);
         pack_fatal(message);
     }
-    trailer.stop_key = KEY_ESC;
+    trailer.stop_key = ASCII_ESC;
     trailer.cycle = 0;
     trailer.keep_screen = 0;
     trailer.count = list_count_lines(list);

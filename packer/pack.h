@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "packer/container.h"
+#include "svga/svga.h"
 
 // ---------------------------------------------------------------- texts
 
@@ -27,9 +28,8 @@ constexpr int OUTPUT_NAME_SIZE = 100;   // 99 characters and the zero
 constexpr int OUTPUT_NAME_CHARS = OUTPUT_NAME_SIZE - 1;
 constexpr int PACK_TEXT_SIZE = 512;     // working copies of arguments and words
 constexpr int PACK_MESSAGE_SIZE = 216;  // a formatted message with a file name
-constexpr int16_t PACK_HIGHEST_MODE = 5;
-constexpr uint16_t KEY_ESC = 27;
-constexpr int PACK_EXIT_BREAK = 130;    // a break (Ctrl+C, window closed)
+constexpr int16_t PACK_HIGHEST_MODE = SVGA_MODE_1280X1024;  // the planar mode is not offered
+constexpr uint16_t ASCII_ESC = 27;      // the key code Esc reads as (its ASCII code)
 
 // ---------------------------------------------------------------- start-up
 

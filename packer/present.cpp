@@ -22,7 +22,11 @@ struct ModeByHeight {
     int16_t mode;   // ... get this mode
 };
 constexpr ModeByHeight SHOW_MODES_BY_HEIGHT[] = {
-    {1024, 5}, {600, 4}, {480, 3}, {400, 2}, {200, 1},
+    {1024, SVGA_MODE_1280X1024},
+    {600, SVGA_MODE_1024X768},
+    {480, SVGA_MODE_800X600},
+    {400, SVGA_MODE_640X480},
+    {200, SVGA_MODE_640X400},
 };
 
 void show_report_decode(int16_t result) {
@@ -59,7 +63,7 @@ void present_init() { show_picture_height = 0; }
 int16_t show_choose_mode(int16_t height) {
     for (const ModeByHeight& entry : SHOW_MODES_BY_HEIGHT)
         if (height > entry.above) return entry.mode;
-    return 0;
+    return SVGA_MODE_320X200;
 }
 
 void show_enter_mode(int16_t mode) {

@@ -14,7 +14,6 @@ char output_name[OUTPUT_NAME_SIZE];
 
 namespace {
 
-constexpr uint8_t BREAK_VECTOR = 0x23;
 
 [[noreturn]] void pack_stop(const char* message, bool banner) {
     if (graphics_active) svga_restore_text_mode();
@@ -38,7 +37,7 @@ int pack_run_packager(int argc, char** argv) {
     container_reset_options();
     if (argc == 1) {
         // Without arguments the packager shows its own picture, then how to use it.
-        directory[0].mode = 0;
+        directory[0].mode = SVGA_MODE_320X200;
         show_picture(0);
         pack_fatal(PACK_USAGE);
     }
@@ -77,11 +76,11 @@ void pack_break() {
     // the text mode back, the break's own status.
     pack_discard_output();
     if (graphics_active) svga_restore_text_mode();
-    dos_exit(PACK_EXIT_BREAK);
+    dos_exit(DOS_EXIT_BREAK);
 }
 
 int pack_main(int argc, char** argv) {
-    int_set_vector(BREAK_VECTOR, pack_break);
+    int_set_vector(INT_BREAK, pack_break);
     svga_saved_text_mode = svga_get_text_mode();
     container_open_self(argv[0]);
     container_read_trailer();

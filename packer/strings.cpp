@@ -5,6 +5,7 @@
 
 #include "packer/pack.h"
 #include "pc/pc.h"
+#include "svga/svga.h"
 
 void pack_upper(const char* text, char* out, size_t out_size) {
     size_t i = 0;
@@ -62,7 +63,7 @@ int16_t pack_read_number(const char* text) {
 }
 
 int16_t pack_clamp_mode(int16_t mode) {
-    if (mode <= 0) return 0;
+    if (mode <= SVGA_MODE_320X200) return SVGA_MODE_320X200;
     if (mode > PACK_HIGHEST_MODE) return PACK_HIGHEST_MODE;
     return mode;
 }

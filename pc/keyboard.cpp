@@ -116,9 +116,9 @@ void keyboard_break() { break_requested = 1; }
 void keyboard_check_break() {
     if (!break_requested) return;
     break_requested = 0;
-    InterruptHandler handler = int_get_vector(0x23);
+    InterruptHandler handler = int_get_vector(INT_BREAK);
     if (handler) int_call(handler);
-    else throw ProgramExit{130};
+    else throw ProgramExit{DOS_EXIT_BREAK};
 }
 
 bool dos_key_ready() {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "pc.h"
+
 constexpr uint32_t MEMORY_SIZE = 0x100000;
 constexpr uint32_t VIDEO_WINDOW_FIRST = 0xA0000;
 constexpr uint32_t VIDEO_WINDOW_END = 0xC0000;
@@ -27,23 +29,7 @@ inline uint32_t memory_address(uint16_t segment, uint16_t offset) {
     return ((static_cast<uint32_t>(segment) << 4) + offset) & (MEMORY_SIZE - 1);
 }
 
-// BIOS data area (segment 0x40) offsets.
-constexpr uint16_t BDA_SEGMENT = 0x40;
-constexpr uint16_t BDA_EQUIPMENT = 0x10;
-constexpr uint16_t BDA_VIDEO_MODE = 0x49;
-constexpr uint16_t BDA_COLUMNS = 0x4A;
-constexpr uint16_t BDA_PAGE_SIZE = 0x4C;
-constexpr uint16_t BDA_CURSOR_POS = 0x50;
-constexpr uint16_t BDA_CURSOR_SHAPE = 0x60;
-constexpr uint16_t BDA_CRTC_PORT = 0x63;
-constexpr uint16_t BDA_TICKS = 0x6C;
-constexpr uint16_t BDA_MIDNIGHT = 0x70;
-constexpr uint16_t BDA_ROWS_MINUS_ONE = 0x84;
-constexpr uint16_t BDA_CHAR_HEIGHT = 0x85;
-constexpr uint16_t BDA_VIDEO_CONTROL = 0x87;
-constexpr uint16_t BDA_VIDEO_SWITCHES = 0x88;
-constexpr uint16_t BDA_VGA_FLAGS = 0x89;
-
+// The BIOS data area's offsets are named in pc.h.
 uint8_t bda_read8(uint16_t offset);
 void bda_write8(uint16_t offset, uint8_t value);
 uint16_t bda_read16(uint16_t offset);

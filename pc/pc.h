@@ -48,6 +48,62 @@ void mem_write16(uint16_t segment, uint16_t offset, uint16_t value);
 void mem_read_block(uint16_t segment, uint16_t offset, uint8_t* dest, uint32_t count);
 void mem_write_block(uint16_t segment, uint16_t offset, const uint8_t* src, uint32_t count);
 void mem_fill(uint16_t segment, uint16_t offset, uint8_t value, uint32_t count);
+constexpr uint16_t MEM_GRAPHICS_SEGMENT = 0xA000;   // the graphics window
+constexpr uint16_t MEM_TEXT_SEGMENT = 0xB800;       // the colour text window
+constexpr uint16_t MEM_VIDEO_ROM_SEGMENT = 0xC000;  // the video BIOS ROM
+
+// The BIOS data area: segment 0x40 and the offsets of what the BIOS keeps
+// there.
+constexpr uint16_t BDA_SEGMENT = 0x40;
+constexpr uint16_t BDA_EQUIPMENT = 0x10;       // bits 4-5: the initial video mode
+constexpr uint16_t BDA_VIDEO_MODE = 0x49;
+constexpr uint16_t BDA_COLUMNS = 0x4A;
+constexpr uint16_t BDA_PAGE_SIZE = 0x4C;
+constexpr uint16_t BDA_CURSOR_POS = 0x50;
+constexpr uint16_t BDA_CURSOR_SHAPE = 0x60;
+constexpr uint16_t BDA_CRTC_PORT = 0x63;
+constexpr uint16_t BDA_TICKS = 0x6C;           // timer ticks since midnight
+constexpr uint16_t BDA_MIDNIGHT = 0x70;
+constexpr uint16_t BDA_ROWS_MINUS_ONE = 0x84;  // text rows on screen, minus one
+constexpr uint16_t BDA_CHAR_HEIGHT = 0x85;     // scan lines per character
+constexpr uint16_t BDA_VIDEO_CONTROL = 0x87;
+constexpr uint16_t BDA_VIDEO_SWITCHES = 0x88;
+constexpr uint16_t BDA_VGA_FLAGS = 0x89;
+
+// ---------------------------------------------------------------- port numbers
+// The standard ports a program addresses.
+constexpr uint16_t PORT_PIC_COMMAND = 0x20;        // interrupt controller; EOI goes here
+constexpr uint16_t PORT_PIC_MASK = 0x21;
+constexpr uint16_t PORT_PIT_CHANNEL0 = 0x40;       // timer channel 0: divisor, low byte first
+constexpr uint16_t PORT_PIT_CONTROL = 0x43;
+constexpr uint16_t PORT_DELAY = 0x80;              // POST code port: writes only take a bus cycle
+constexpr uint16_t PORT_FM_ADDRESS = 0x388;        // FM chip: register index and status
+constexpr uint16_t PORT_FM_DATA = 0x389;
+constexpr uint16_t PORT_VGA_MISC_WRITE = 0x3C2;
+constexpr uint16_t PORT_VGA_SEQUENCER = 0x3C4;     // index; data at + 1
+constexpr uint16_t PORT_VGA_DAC_WRITE_INDEX = 0x3C8;
+constexpr uint16_t PORT_VGA_DAC_DATA = 0x3C9;      // red, green, blue in turn, 6 bits each
+constexpr uint16_t PORT_VGA_MISC_READ = 0x3CC;
+constexpr uint16_t PORT_VGA_GRAPHICS = 0x3CE;      // index; data at + 1
+constexpr uint16_t PORT_VGA_CRTC = 0x3D4;          // colour: index; data at + 1
+constexpr uint16_t PORT_VGA_INPUT_STATUS = 0x3DA;  // colour: input status 1
+constexpr uint8_t VGA_STATUS_RETRACE = 0x08;       // input status 1: vertical retrace
+constexpr uint8_t SEQ_MAP_MASK = 0x02;             // sequencer: planes written
+constexpr uint8_t GC_READ_MAP = 0x04;              // graphics controller: plane read
+
+// The Super VGA chipsets' own ports.
+constexpr uint16_t PORT_HERCULES_CONFIG = 0x3BF;   // Tseng ET4000 extension key, first half
+constexpr uint16_t PORT_CGA_MODE_CONTROL = 0x3D8;  // Tseng ET4000 extension key, second half
+constexpr uint16_t PORT_MONO_MODE_CONTROL = 0x3B8; // the second half on a monochrome card
+constexpr uint16_t PORT_TSENG_SEGMENT = 0x3CD;     // Tseng segment select: read and write bank
+constexpr uint16_t PORT_AHEAD_A_PAGE = 0x3D0;      // Ahead A: the bank's upper bits
+constexpr uint16_t PORT_CHIPS_EXTENSION = 0x3D6;   // Chips and Technologies: index; data at + 1
+constexpr uint16_t PORT_CHIPS_SETUP = 0x46E8;      // Chips and Technologies setup control
+constexpr uint16_t PORT_CHIPS_GLOBAL_ENABLE = 0x103;
+constexpr uint16_t PORT_OAK_EXTENSION = 0x3DE;     // Oak: index; data at + 1
+
+// The DAC holds 256 colours of three bytes (red, green, blue; 0 to 63).
+constexpr uint16_t PALETTE_BYTES = 768;
 
 // ---------------------------------------------------------------- interrupts
 // A native interrupt handler.  Handlers run with the interrupt flag clear.
@@ -60,6 +116,8 @@ bool int_enabled();
 // Calls a handler as an interrupt would (flags pushed, interrupts disabled,
 // far call); the flag comes back as it was.
 void int_call(InterruptHandler handler);
+constexpr uint8_t INT_TIMER = 0x08;  // IRQ0, the timer's interrupt
+constexpr uint8_t INT_BREAK = 0x23;  // called on a break (DOS's Ctrl+C handler)
 
 // ---------------------------------------------------------------- DOS
 // Arguments: argument zero is the full path of the running executable.
@@ -136,5 +194,6 @@ void dos_free(void* block);
 
 // Ends the program with the status.  A break (Ctrl+Break, window closed)
 // calls the INT 23h vector when the program set one; the default ends
-// the program with status 130.
+// the program with status DOS_EXIT_BREAK.
+constexpr int DOS_EXIT_BREAK = 130;
 [[noreturn]] void dos_exit(int status);

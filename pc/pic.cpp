@@ -15,10 +15,7 @@
 
 namespace {
 
-constexpr uint16_t PIC_COMMAND_PORT = 0x20;
-constexpr uint16_t PIC_MASK_PORT = 0x21;
 constexpr uint8_t PIC_NONSPECIFIC_EOI = 0x20;
-constexpr uint8_t PIC_IRQ0_VECTOR = 0x08;
 
 InterruptHandler vectors[256];
 bool interrupt_flag = true;
@@ -28,10 +25,10 @@ uint8_t pic_mask = 0;
 bool delivering = false;
 uint64_t irq0_delivered = 0;
 
-uint8_t pic_read(uint16_t port) { return port == PIC_MASK_PORT ? pic_mask : 0; }
+uint8_t pic_read(uint16_t port) { return port == PORT_PIC_MASK ? pic_mask : 0; }
 
 void pic_write(uint16_t port, uint8_t value) {
-    if (port == PIC_MASK_PORT) {
+    if (port == PORT_PIC_MASK) {
         pic_mask = value;
     } else if (value == PIC_NONSPECIFIC_EOI) {
         irq0_in_service = false;
@@ -48,7 +45,7 @@ void interrupts_init() {
     pic_mask = 0;
     delivering = false;
     irq0_delivered = 0;
-    ports_map(PIC_COMMAND_PORT, PIC_MASK_PORT, pic_read, pic_write);
+    ports_map(PORT_PIC_COMMAND, PORT_PIC_MASK, pic_read, pic_write);
 }
 
 void interrupts_raise_irq0() { irq0_requested = true; }
@@ -60,7 +57,7 @@ void interrupts_service() {
         irq0_requested = false;
         irq0_in_service = true;
         ++irq0_delivered;
-        InterruptHandler handler = vectors[PIC_IRQ0_VECTOR];
+        InterruptHandler handler = vectors[INT_TIMER];
         if (!handler) {
             irq0_in_service = false;
             continue;

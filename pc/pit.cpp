@@ -16,8 +16,6 @@
 namespace {
 
 constexpr uint64_t PIT_INPUT_HZ = 1193182;
-constexpr uint16_t PIT_CHANNEL0_PORT = 0x40;
-constexpr uint16_t PIT_CONTROL_PORT = 0x43;
 constexpr uint32_t BIOS_TICKS_PER_DAY = 0x1800B0;
 
 uint32_t pit_count = 65536;
@@ -60,7 +58,7 @@ uint16_t pit_current_count() {
 }
 
 void pit_write(uint16_t port, uint8_t value) {
-    if (port == PIT_CONTROL_PORT) {
+    if (port == PORT_PIT_CONTROL) {
         if ((value >> 6) != 0) return;  // only channel 0 drives anything here
         uint8_t access = (value >> 4) & 3;
         if (access == 0) {
@@ -73,7 +71,7 @@ void pit_write(uint16_t port, uint8_t value) {
         pit_expect_high = false;
         return;
     }
-    if (port != PIT_CHANNEL0_PORT) return;
+    if (port != PORT_PIT_CHANNEL0) return;
     if (pit_access == 1) {
         pit_load(value);
     } else if (pit_access == 2) {
@@ -88,7 +86,7 @@ void pit_write(uint16_t port, uint8_t value) {
 }
 
 uint8_t pit_read(uint16_t port) {
-    if (port != PIT_CHANNEL0_PORT) return 0xFF;
+    if (port != PORT_PIT_CHANNEL0) return 0xFF;
     uint16_t count = pit_latch_valid ? pit_latched : pit_current_count();
     uint8_t value = pit_read_high ? static_cast<uint8_t>(count >> 8) : static_cast<uint8_t>(count);
     if (pit_read_high) pit_latch_valid = false;
@@ -117,7 +115,7 @@ void pit_init() {
     pit_latch_valid = false;
     pit_read_high = false;
     pit_load(0);
-    ports_map(PIT_CHANNEL0_PORT, PIT_CONTROL_PORT, pit_read, pit_write);
+    ports_map(PORT_PIT_CHANNEL0, PORT_PIT_CONTROL, pit_read, pit_write);
     clock_add_source(pit_next, pit_fire);
     int_set_vector(0x08, bios_int8);
 }

@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "pc/pc.h"
 #include "svga/svga.h"
 
 // The palette type: 256 DAC entries of red, green and blue, each 0 to 63,
-// 768 bytes; byte i is component i mod 3 of entry i div 3.
-constexpr int PALETTE_BYTES = 768;
+// PALETTE_BYTES bytes; byte i is component i mod 3 of entry i div 3.
 typedef uint8_t Palette[PALETTE_BYTES];
 
 // ---------------------------------------------------------------- results

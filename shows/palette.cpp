@@ -9,13 +9,13 @@ uint8_t* palette_fade_buffer = nullptr;
 void palette_upload(uint16_t first, uint16_t last, const uint8_t* palette) {
     // A retrace under way runs out first, so the writes start at the
     // beginning of the next one.
-    while (port_in(VGA_INPUT_STATUS_PORT) & VGA_VERTICAL_RETRACE) {
+    while (port_in(PORT_VGA_INPUT_STATUS) & VGA_STATUS_RETRACE) {
     }
-    while (!(port_in(VGA_INPUT_STATUS_PORT) & VGA_VERTICAL_RETRACE)) {
+    while (!(port_in(PORT_VGA_INPUT_STATUS) & VGA_STATUS_RETRACE)) {
     }
-    port_out(VGA_DAC_WRITE_INDEX_PORT, static_cast<uint8_t>(first));
+    port_out(PORT_VGA_DAC_WRITE_INDEX, static_cast<uint8_t>(first));
     int_disable();
-    for (uint32_t i = first * 3u; i < (last + 1u) * 3u; ++i) port_out(VGA_DAC_DATA_PORT, palette[i]);
+    for (uint32_t i = first * 3u; i < (last + 1u) * 3u; ++i) port_out(PORT_VGA_DAC_DATA, palette[i]);
     int_enable();
 }
 

@@ -4,15 +4,11 @@
 
 #include <cstdint>
 
-// A palette: 256 entries of red, green and blue, 0-63 each, addressed by
-// byte index 0-767 (index i is component i mod 3 of entry i / 3).
-constexpr uint32_t PALETTE_BYTES = 768;
-constexpr uint16_t PALETTE_FADE_STEPS = 100;
+#include "pc/pc.h"
 
-constexpr uint16_t VGA_INPUT_STATUS_PORT = 0x3DA;
-constexpr uint8_t VGA_VERTICAL_RETRACE = 0x08;
-constexpr uint16_t VGA_DAC_WRITE_INDEX_PORT = 0x3C8;
-constexpr uint16_t VGA_DAC_DATA_PORT = 0x3C9;
+// A palette: PALETTE_BYTES bytes, 256 entries of red, green and blue, 0-63
+// each (byte i is component i mod 3 of entry i / 3).
+constexpr uint16_t PALETTE_FADE_STEPS = 100;
 
 // The fade-in's working buffer: allocated once, kept to the end of the run.
 extern uint8_t* palette_fade_buffer;

@@ -31,7 +31,7 @@ void show_stop() {
         cmf_shutdown();
         show_set_mode(SHOW_MODE_TEXT);
     }
-    int_set_vector(SHOW_BREAK_VECTOR, show_old_break);
+    int_set_vector(INT_BREAK, show_old_break);
     shows_release();
 }
 
@@ -39,7 +39,7 @@ void show_stop() {
 // would, music stopped and text mode back, with its own status.
 void show_break() {
     show_stop();
-    dos_exit(SHOW_EXIT_BREAK);
+    dos_exit(DOS_EXIT_BREAK);
 }
 
 // Start-up, the same in every show.  Every buffer the show will use is
@@ -54,8 +54,8 @@ void show_begin(const ShowData& data, ShowKind kind) {
         dos_print("Not enough memory for the palette buffers.\n");
         dos_exit(SHOW_EXIT_NO_MEMORY);
     }
-    show_old_break = int_get_vector(SHOW_BREAK_VECTOR);
-    int_set_vector(SHOW_BREAK_VECTOR, show_break);
+    show_old_break = int_get_vector(INT_BREAK);
+    int_set_vector(INT_BREAK, show_break);
     cmf_timer_install();
     fm_probe();
     fm_init();
@@ -69,7 +69,7 @@ void show_picture_screen(const ShowData& data) {
     std::memcpy(show_buffer, data.palette, PALETTE_BYTES);
     std::memset(data.palette, 0, PALETTE_BYTES);
     palette_upload(0, 255, data.palette);
-    mem_write_block(SHOW_GRAPHICS_SEGMENT, 0, data.picture, SHOW_PICTURE_BYTES);
+    mem_write_block(MEM_GRAPHICS_SEGMENT, 0, data.picture, SHOW_PICTURE_BYTES);
     palette_fade_in(show_buffer);
 }
 
@@ -114,7 +114,7 @@ int textshow_run(const ShowData& data) {
     show_begin(data, SHOW_TEXT);
     effect_work_palette = show_buffer;
     show_set_mode(SHOW_MODE_TEXT);
-    mem_write_block(SHOW_TEXT_SEGMENT, 0, data.text_screen, SHOW_TEXT_SCREEN_BYTES);
+    mem_write_block(MEM_TEXT_SEGMENT, 0, data.text_screen, SHOW_TEXT_SCREEN_BYTES);
     while (!dos_key_ready()) textshow_pass(data.palette);
     show_stop();
     return 0;

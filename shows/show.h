@@ -6,12 +6,8 @@
 
 constexpr uint32_t SHOW_PICTURE_BYTES = 64000;  // 200 rows of 320, top row first
 constexpr uint32_t SHOW_TEXT_SCREEN_BYTES = 8000;  // 50 rows of 80 character/attribute pairs
-constexpr uint16_t SHOW_GRAPHICS_SEGMENT = 0xA000;
-constexpr uint16_t SHOW_TEXT_SEGMENT = 0xB800;
 constexpr uint16_t SHOW_MODE_GRAPHICS = 0x0013;  // 320x200, 256 colours
 constexpr uint16_t SHOW_MODE_TEXT = 0x0003;      // 80x25 text
-constexpr uint8_t SHOW_BREAK_VECTOR = 0x23;
-constexpr int SHOW_EXIT_BREAK = 130;
 constexpr int SHOW_EXIT_NO_MEMORY = 1;
 
 // The data a show carries inside its program.  The palette is written at

@@ -44,7 +44,6 @@ extern SvgaAdapter svga_adapter;
 // ---------------------------------------------------------------- mode state
 
 constexpr int SVGA_ROW_TABLE_SIZE = 1024;
-constexpr uint16_t SVGA_WINDOW_SEGMENT = 0xA000;
 constexpr uint16_t SVGA_NO_BANK = 0xFFFF;
 
 // Where a row starts: its offset in the window once `bank` is selected.
@@ -79,8 +78,17 @@ int16_t svga_detect();
 
 // ---------------------------------------------------------------- modes
 
-// Kit modes 0 to 6: 320x200, 640x400, 640x480, 800x600, 1024x768,
-// 1280x1024 and the planar 360x480.  Returns the mode entered, which is
+// The kit modes, all with 256 colours.
+constexpr int16_t SVGA_MODE_320X200 = 0;
+constexpr int16_t SVGA_MODE_640X400 = 1;
+constexpr int16_t SVGA_MODE_640X480 = 2;
+constexpr int16_t SVGA_MODE_800X600 = 3;
+constexpr int16_t SVGA_MODE_1024X768 = 4;
+constexpr int16_t SVGA_MODE_1280X1024 = 5;
+constexpr int16_t SVGA_MODE_360X480 = 6;  // planar
+constexpr int16_t SVGA_MODE_LAST = SVGA_MODE_360X480;
+
+// Enters a kit mode.  Returns the mode entered, which is
 // the mode on screen: the request is lowered to what the video memory holds
 // and then to the largest mode the adapter can enter; -1 when no graphics
 // mode can be entered.

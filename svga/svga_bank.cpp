@@ -17,9 +17,9 @@ void bank_end() { int_enable(); }
 // Miscellaneous output register bit 5, which several chipsets use for one
 // bank bit; the other bits are kept.
 void misc_set_bit5(bool set) {
-    uint8_t misc = port_in(VGA_MISC_READ);
+    uint8_t misc = port_in(PORT_VGA_MISC_READ);
     misc = static_cast<uint8_t>(set ? misc | 0x20 : misc & ~0x20);
-    port_out(VGA_MISC_WRITE, misc);
+    port_out(PORT_VGA_MISC_WRITE, misc);
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ void svga_bank_vesa(uint16_t bank) {
 // Tseng ET3000 segment select: write bank in bits 0-2, read bank in 3-5, bit 6 set.
 void svga_bank_tseng_et3000(uint16_t bank) {
     bank_begin(bank);
-    port_out(0x3CD, static_cast<uint8_t>(0x40 + (bank & 7) * 9));
+    port_out(PORT_TSENG_SEGMENT, static_cast<uint8_t>(0x40 + (bank & 7) * 9));
     bank_end();
 }
 
@@ -57,9 +57,8 @@ void svga_bank_tseng_et3000(uint16_t bank) {
 // read bank in bits 4-7 of the segment select.
 void svga_bank_tseng_et4000(uint16_t bank) {
     bank_begin(bank);
-    port_out(0x3BF, 0x03);
-    port_out(0x3D8, 0xA0);
-    port_out(0x3CD, static_cast<uint8_t>((bank & 0x0F) * 0x11));
+    svga_tseng_key();
+    port_out(PORT_TSENG_SEGMENT, static_cast<uint8_t>((bank & 0x0F) * 0x11));
     bank_end();
 }
 
@@ -68,12 +67,12 @@ void svga_bank_tseng_et4000(uint16_t bank) {
 // takes the bank with bit 1 inverted.
 void svga_bank_trident(uint16_t bank) {
     bank_begin(bank);
-    uint8_t gc6 = svga_reg_read(VGA_GRAPHICS, 0x06);
-    svga_reg_write(VGA_GRAPHICS, 0x06, static_cast<uint8_t>(gc6 | 0x04));
-    port_out(VGA_SEQUENCER, 0x0B);
-    port_out(VGA_SEQUENCER + 1, 0x00);
-    port_in(VGA_SEQUENCER + 1);
-    svga_reg_write(VGA_SEQUENCER, 0x0E, static_cast<uint8_t>(bank ^ 2));
+    uint8_t gc6 = svga_reg_read(PORT_VGA_GRAPHICS, 0x06);
+    svga_reg_write(PORT_VGA_GRAPHICS, 0x06, static_cast<uint8_t>(gc6 | 0x04));
+    port_out(PORT_VGA_SEQUENCER, 0x0B);
+    port_out(PORT_VGA_SEQUENCER + 1, 0x00);
+    port_in(PORT_VGA_SEQUENCER + 1);
+    svga_reg_write(PORT_VGA_SEQUENCER, 0x0E, static_cast<uint8_t>(bank ^ 2));
     bank_end();
 }
 
@@ -81,11 +80,11 @@ void svga_bank_trident(uint16_t bank) {
 // (for reading and writing), bit 1 in bit 5 of the miscellaneous output.
 void svga_bank_video7(uint16_t bank) {
     bank_begin(bank);
-    svga_reg_write(VGA_SEQUENCER, 0x06, 0xEA);
-    svga_reg_write(VGA_SEQUENCER, 0xF9, static_cast<uint8_t>(bank & 1));
+    svga_reg_write(PORT_VGA_SEQUENCER, 0x06, 0xEA);
+    svga_reg_write(PORT_VGA_SEQUENCER, 0xF9, static_cast<uint8_t>(bank & 1));
     uint8_t high = static_cast<uint8_t>(bank & 0x0C);
-    uint8_t f6 = svga_reg_read(VGA_SEQUENCER, 0xF6);
-    svga_reg_write(VGA_SEQUENCER, 0xF6, static_cast<uint8_t>((f6 & 0xF0) | high | (high >> 2)));
+    uint8_t f6 = svga_reg_read(PORT_VGA_SEQUENCER, 0xF6);
+    svga_reg_write(PORT_VGA_SEQUENCER, 0xF6, static_cast<uint8_t>((f6 & 0xF0) | high | (high >> 2)));
     misc_set_bit5(bank & 2);
     bank_end();
 }
@@ -93,16 +92,16 @@ void svga_bank_video7(uint16_t bank) {
 // Paradise: unlock, then the window offset register in 4 KB units.
 void svga_bank_paradise(uint16_t bank) {
     bank_begin(bank);
-    svga_reg_write(VGA_GRAPHICS, 0x0F, 0x05);
-    svga_reg_write(VGA_GRAPHICS, 0x09, static_cast<uint8_t>(bank));
+    svga_reg_write(PORT_VGA_GRAPHICS, 0x0F, 0x05);
+    svga_reg_write(PORT_VGA_GRAPHICS, 0x09, static_cast<uint8_t>(bank));
     bank_end();
 }
 
 // Cirrus Logic: unlock with 0x12, then the offset register in 4 KB units.
 void svga_bank_cirrus(uint16_t bank) {
     bank_begin(bank);
-    svga_reg_write(VGA_SEQUENCER, 0x06, 0x12);
-    svga_reg_write(VGA_GRAPHICS, 0x09, static_cast<uint8_t>(bank));
+    svga_reg_write(PORT_VGA_SEQUENCER, 0x06, 0x12);
+    svga_reg_write(PORT_VGA_GRAPHICS, 0x09, static_cast<uint8_t>(bank));
     bank_end();
 }
 
@@ -110,10 +109,10 @@ void svga_bank_cirrus(uint16_t bank) {
 // register 0x10 in 16 KB units.
 void svga_bank_chips(uint16_t bank) {
     bank_begin(bank);
-    port_out16(0x46E8, 0x001E);
-    port_out16(0x0103, 0x0080);
-    port_out16(0x46E8, 0x000E);
-    svga_reg_write(0x3D6, 0x10, static_cast<uint8_t>(bank));
+    port_out16(PORT_CHIPS_SETUP, 0x001E);
+    port_out16(PORT_CHIPS_GLOBAL_ENABLE, 0x0080);
+    port_out16(PORT_CHIPS_SETUP, 0x000E);
+    svga_reg_write(PORT_CHIPS_EXTENSION, 0x10, static_cast<uint8_t>(bank));
     bank_end();
 }
 
@@ -132,9 +131,9 @@ void svga_bank_ati(uint16_t bank) {
 // miscellaneous output.
 void svga_bank_everex(uint16_t bank) {
     bank_begin(bank);
-    uint8_t seq8 = svga_reg_read(VGA_SEQUENCER, 0x08);
+    uint8_t seq8 = svga_reg_read(PORT_VGA_SEQUENCER, 0x08);
     seq8 = static_cast<uint8_t>((seq8 & 0x7F) | ((bank & 1) << 7));
-    svga_reg_write(VGA_SEQUENCER, 0x08, seq8);
+    svga_reg_write(PORT_VGA_SEQUENCER, 0x08, seq8);
     misc_set_bit5(!(bank & 2));
     bank_end();
 }
@@ -144,27 +143,27 @@ void svga_bank_everex(uint16_t bank) {
 // writing 0 to 0x3CF), whose upper bits are kept.
 void svga_bank_ahead_a(uint16_t bank) {
     bank_begin(bank);
-    svga_reg_write(VGA_GRAPHICS, 0x0F, 0x20);
+    svga_reg_write(PORT_VGA_GRAPHICS, 0x0F, 0x20);
     misc_set_bit5(bank & 1);
-    port_out(0x3CF, 0x00);
-    uint8_t value = port_in(0x3D0);
+    port_out(PORT_VGA_GRAPHICS + 1, 0x00);
+    uint8_t value = port_in(PORT_AHEAD_A_PAGE);
     value = static_cast<uint8_t>((value & 0xF8) | ((bank >> 1) & 0x07));
-    port_out16(0x3CF, static_cast<uint16_t>(value << 8));
+    port_out16(PORT_VGA_GRAPHICS + 1, static_cast<uint16_t>(value << 8));
     bank_end();
 }
 
 // Ahead B: extensions on, then read bank and write bank both n.
 void svga_bank_ahead_b(uint16_t bank) {
     bank_begin(bank);
-    svga_reg_write(VGA_GRAPHICS, 0x0F, 0x20);
-    svga_reg_write(VGA_GRAPHICS, 0x0D, static_cast<uint8_t>(bank * 0x11));
+    svga_reg_write(PORT_VGA_GRAPHICS, 0x0F, 0x20);
+    svga_reg_write(PORT_VGA_GRAPHICS, 0x0D, static_cast<uint8_t>(bank * 0x11));
     bank_end();
 }
 
 // Oak: register 0x11 at 0x3DE/0x3DF, read bank and write bank both n.
 void svga_bank_oak(uint16_t bank) {
     bank_begin(bank);
-    svga_reg_write(0x3DE, 0x11, static_cast<uint8_t>((bank & 0x0F) * 0x11));
+    svga_reg_write(PORT_OAK_EXTENSION, 0x11, static_cast<uint8_t>((bank & 0x0F) * 0x11));
     bank_end();
 }
 
@@ -172,22 +171,22 @@ void svga_bank_oak(uint16_t bank) {
 // bits 3-5 and bit 6 set.
 void svga_bank_genoa(uint16_t bank) {
     bank_begin(bank);
-    svga_reg_write(VGA_SEQUENCER, 0x06, static_cast<uint8_t>(0x40 | bank | (bank << 3)));
+    svga_reg_write(PORT_VGA_SEQUENCER, 0x06, static_cast<uint8_t>(0x40 | bank | (bank << 3)));
     bank_end();
 }
 
 // NCR: sequencer 0x18 takes the bank in 16 KB units; 0x19 (its low part) 0.
 void svga_bank_ncr(uint16_t bank) {
     bank_begin(bank);
-    svga_reg_write(VGA_SEQUENCER, 0x18, static_cast<uint8_t>(bank));
-    svga_reg_write(VGA_SEQUENCER, 0x19, 0x00);
+    svga_reg_write(PORT_VGA_SEQUENCER, 0x18, static_cast<uint8_t>(bank));
+    svga_reg_write(PORT_VGA_SEQUENCER, 0x19, 0x00);
     bank_end();
 }
 
 // Compaq: unlock, then graphics controller 0x45 in 4 KB units.
 void svga_bank_compaq(uint16_t bank) {
     bank_begin(bank);
-    svga_reg_write(VGA_GRAPHICS, 0x0F, 0x05);
-    svga_reg_write(VGA_GRAPHICS, 0x45, static_cast<uint8_t>(bank));
+    svga_reg_write(PORT_VGA_GRAPHICS, 0x0F, 0x05);
+    svga_reg_write(PORT_VGA_GRAPHICS, 0x45, static_cast<uint8_t>(bank));
     bank_end();
 }

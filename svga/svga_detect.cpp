@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr uint16_t VIDEO_ROM = 0xC000;
 
 void adapter_take(SvgaBankRoutine routine, uint16_t granularity_kb) {
     svga_adapter.bank_routine = routine;
@@ -34,12 +33,12 @@ bool probe_vesa() {
 }
 
 bool probe_ati() {
-    if (mem_read16(VIDEO_ROM, 0x40) != 0x3133) return false;  // "31" in the ROM
+    if (mem_read16(MEM_VIDEO_ROM_SEGMENT, 0x40) != 0x3133) return false;  // "31" in the ROM
     svga_adapter.is_ati = 1;
     adapter_take(svga_bank_ati, 64);
-    uint16_t port = mem_read16(VIDEO_ROM, 0x10);
+    uint16_t port = mem_read16(MEM_VIDEO_ROM_SEGMENT, 0x10);
     svga_adapter.ati_port = port;
-    uint8_t revision = mem_read8(VIDEO_ROM, 0x43);  // a character, '1' and up
+    uint8_t revision = mem_read8(MEM_VIDEO_ROM_SEGMENT, 0x43);  // a character, '1' and up
     int_disable();
     if (revision < '3') {
         if (svga_reg_read(port, 0xBB) & 0x20) svga_adapter.memory_kb = 512;
@@ -72,11 +71,11 @@ bool probe_compaq() {
 // Sequencer 5 unlocks the extended registers: 0x10 holds bits only while
 // it is 1.
 bool probe_ncr() {
-    if (!svga_probe_register_bits(VGA_SEQUENCER, 0x05, 0xFF)) return false;
-    svga_reg_write(VGA_SEQUENCER, 0x05, 0x00);
-    if (svga_probe_register_bits(VGA_SEQUENCER, 0x10, 0xFF)) return false;
-    svga_reg_write(VGA_SEQUENCER, 0x05, 0x01);
-    if (!svga_probe_register_bits(VGA_SEQUENCER, 0x10, 0xFF)) return false;
+    if (!svga_probe_register_bits(PORT_VGA_SEQUENCER, 0x05, 0xFF)) return false;
+    svga_reg_write(PORT_VGA_SEQUENCER, 0x05, 0x00);
+    if (svga_probe_register_bits(PORT_VGA_SEQUENCER, 0x10, 0xFF)) return false;
+    svga_reg_write(PORT_VGA_SEQUENCER, 0x05, 0x01);
+    if (!svga_probe_register_bits(PORT_VGA_SEQUENCER, 0x10, 0xFF)) return false;
     svga_adapter.is_ncr = 1;
     adapter_take(svga_bank_ncr, 16);
     svga_adapter.memory_kb = 512;
@@ -84,8 +83,8 @@ bool probe_ncr() {
 }
 
 bool probe_trident() {
-    port_out(VGA_SEQUENCER, 0x0B);
-    uint8_t version = port_in(VGA_SEQUENCER + 1) & 0x0F;
+    port_out(PORT_VGA_SEQUENCER, 0x0B);
+    uint8_t version = port_in(PORT_VGA_SEQUENCER + 1) & 0x0F;
     if (version < 2 || version > 6) return false;
     svga_adapter.is_trident = 1;
     adapter_take(svga_bank_trident, 64);
@@ -95,7 +94,7 @@ bool probe_trident() {
     }
     svga_adapter.is_trident_8900 = 1;
     static const uint16_t MEMORY_KB[4] = {256, 512, 1024, 1024};
-    svga_adapter.memory_kb = MEMORY_KB[svga_reg_read(VGA_CRTC, 0x1F) & 0x03];
+    svga_adapter.memory_kb = MEMORY_KB[svga_reg_read(PORT_VGA_CRTC, 0x1F) & 0x03];
     return true;
 }
 
@@ -111,8 +110,8 @@ bool probe_video7() {
 }
 
 bool probe_genoa() {
-    if (!svga_probe_register_bits(VGA_CRTC, 0x2E, 0x03)) return false;
-    if (!svga_probe_register_bits(VGA_SEQUENCER, 0x06, 0x3F)) return false;
+    if (!svga_probe_register_bits(PORT_VGA_CRTC, 0x2E, 0x03)) return false;
+    if (!svga_probe_register_bits(PORT_VGA_SEQUENCER, 0x06, 0x3F)) return false;
     svga_adapter.is_genoa = 1;
     adapter_take(svga_bank_genoa, 64);
     svga_adapter.memory_kb = 512;
@@ -123,18 +122,18 @@ bool probe_genoa() {
 // high byte at 0, CRT register 0x1F is a key; sequencer 6 reads 1 after the
 // key is written and 0 after the key with its nibbles swapped.
 bool probe_cirrus_id() {
-    uint8_t start_high = svga_reg_read(VGA_CRTC, 0x0C);
-    svga_reg_write(VGA_CRTC, 0x0C, 0x00);
-    uint8_t key = svga_reg_read(VGA_CRTC, 0x1F);
+    uint8_t start_high = svga_reg_read(PORT_VGA_CRTC, 0x0C);
+    svga_reg_write(PORT_VGA_CRTC, 0x0C, 0x00);
+    uint8_t key = svga_reg_read(PORT_VGA_CRTC, 0x1F);
     auto swapped = static_cast<uint8_t>((key << 4) | (key >> 4));
-    svga_reg_write(VGA_SEQUENCER, 0x06, swapped);
-    bool locked = svga_reg_read(VGA_SEQUENCER, 0x06) == 0;
+    svga_reg_write(PORT_VGA_SEQUENCER, 0x06, swapped);
+    bool locked = svga_reg_read(PORT_VGA_SEQUENCER, 0x06) == 0;
     bool found = false;
     if (locked) {
-        svga_reg_write(VGA_SEQUENCER, 0x06, key);
-        found = svga_reg_read(VGA_SEQUENCER, 0x06) == 1;
+        svga_reg_write(PORT_VGA_SEQUENCER, 0x06, key);
+        found = svga_reg_read(PORT_VGA_SEQUENCER, 0x06) == 1;
     }
-    svga_reg_write(VGA_CRTC, 0x0C, start_high);
+    svga_reg_write(PORT_VGA_CRTC, 0x0C, start_high);
     if (!found) return false;
     svga_adapter.is_cirrus_id = 1;
     adapter_take(svga_bank_none, 64);
@@ -142,12 +141,12 @@ bool probe_cirrus_id() {
 }
 
 bool probe_paradise() {
-    if (svga_reg_read(VGA_GRAPHICS, 0x09) != 0) return false;
-    svga_reg_write(VGA_GRAPHICS, 0x0F, 0x05);  // unlock
+    if (svga_reg_read(PORT_VGA_GRAPHICS, 0x09) != 0) return false;
+    svga_reg_write(PORT_VGA_GRAPHICS, 0x0F, 0x05);  // unlock
     if (!svga_probe_banks(svga_bank_paradise)) return false;
     svga_adapter.is_paradise = 1;
     adapter_take(svga_bank_paradise, 4);
-    if (svga_reg_read(VGA_GRAPHICS, 0x0B) & 0x80) svga_adapter.memory_kb = 512;
+    if (svga_reg_read(PORT_VGA_GRAPHICS, 0x0B) & 0x80) svga_adapter.memory_kb = 512;
     return true;
 }
 
@@ -163,24 +162,23 @@ bool probe_chips() {
 // An ET4000 answers at CRT register 0x33 and takes the extension key; an
 // ET3000 has CRT register 0x25.  Both hold bits in the segment select port.
 bool probe_tseng() {
-    bool et4000 = svga_probe_register_bits(VGA_CRTC, 0x33, 0x0F);
+    bool et4000 = svga_probe_register_bits(PORT_VGA_CRTC, 0x33, 0x0F);
     uint8_t mask;
     if (et4000) {
-        port_out(0x3BF, 0x03);
-        port_out(0x3D8, 0xA0);
+        svga_tseng_key();
         mask = 0xFF;
     } else {
-        if (!svga_probe_register_bits(VGA_CRTC, 0x25, 0x1F)) return false;
+        if (!svga_probe_register_bits(PORT_VGA_CRTC, 0x25, 0x1F)) return false;
         mask = 0x3F;
     }
-    if (!svga_probe_port_bits(0x3CD, mask)) return false;
+    if (!svga_probe_port_bits(PORT_TSENG_SEGMENT, mask)) return false;
     svga_adapter.is_tseng = 1;
     adapter_take(svga_bank_tseng_et3000, 64);
     if (!et4000) {
         svga_adapter.memory_kb = 512;
         return true;
     }
-    uint8_t config = svga_reg_read(VGA_CRTC, 0x37);
+    uint8_t config = svga_reg_read(PORT_VGA_CRTC, 0x37);
     if ((config & 0x08) && (config & 0x03) > 1) svga_adapter.memory_kb = (config & 0x03) == 3 ? 1024 : 512;
     svga_adapter.is_et4000 = 1;
     svga_adapter.bank_routine = svga_bank_tseng_et4000;
@@ -190,9 +188,9 @@ bool probe_tseng() {
 // Graphics controller 0x0F enables the Ahead extensions; it reads back 0x20
 // on an Ahead A and 0x21 on an Ahead B.
 bool probe_ahead() {
-    svga_reg_write(VGA_GRAPHICS, 0x0F, 0x20);
-    port_out(0x80, 0);  // a bus cycle's delay for the chip to settle
-    uint8_t answer = svga_reg_read(VGA_GRAPHICS, 0x0F);
+    svga_reg_write(PORT_VGA_GRAPHICS, 0x0F, 0x20);
+    port_out(PORT_DELAY, 0);  // a bus cycle's delay for the chip to settle
+    uint8_t answer = svga_reg_read(PORT_VGA_GRAPHICS, 0x0F);
     if (answer == 0x21) {
         svga_adapter.is_ahead_b = 1;
         adapter_take(svga_bank_ahead_b, 64);
@@ -209,26 +207,26 @@ bool probe_ahead() {
 // The extended registers hold bits only once sequencer 6 carries the
 // unlock key 0x12.
 bool probe_cirrus() {
-    svga_reg_write(VGA_SEQUENCER, 0x06, 0x00);
-    if (svga_probe_register_bits(VGA_SEQUENCER, 0x09, 0xFF)) return false;
-    if (svga_probe_register_bits(VGA_SEQUENCER, 0x0A, 0xFF)) return false;
-    svga_reg_write(VGA_SEQUENCER, 0x06, 0x12);
-    if (!svga_probe_register_bits(VGA_SEQUENCER, 0x09, 0xFF)) return false;
-    if (!svga_probe_register_bits(VGA_SEQUENCER, 0x0A, 0xFF)) return false;
+    svga_reg_write(PORT_VGA_SEQUENCER, 0x06, 0x00);
+    if (svga_probe_register_bits(PORT_VGA_SEQUENCER, 0x09, 0xFF)) return false;
+    if (svga_probe_register_bits(PORT_VGA_SEQUENCER, 0x0A, 0xFF)) return false;
+    svga_reg_write(PORT_VGA_SEQUENCER, 0x06, 0x12);
+    if (!svga_probe_register_bits(PORT_VGA_SEQUENCER, 0x09, 0xFF)) return false;
+    if (!svga_probe_register_bits(PORT_VGA_SEQUENCER, 0x0A, 0xFF)) return false;
     if (!svga_probe_banks(svga_bank_cirrus)) return false;
     svga_adapter.is_cirrus = 1;
     adapter_take(svga_bank_cirrus, 4);
     static const uint16_t MEMORY_KB[4] = {0, 512, 1024, 2048};
-    uint16_t memory = MEMORY_KB[svga_reg_read(VGA_SEQUENCER, 0x0A) & 0x03];
+    uint16_t memory = MEMORY_KB[svga_reg_read(PORT_VGA_SEQUENCER, 0x0A) & 0x03];
     if (memory) svga_adapter.memory_kb = memory;
     return true;
 }
 
 bool probe_oak() {
-    if (!svga_probe_register_bits(0x3DE, 0x11, 0xFF)) return false;
+    if (!svga_probe_register_bits(PORT_OAK_EXTENSION, 0x11, 0xFF)) return false;
     svga_adapter.is_oak = 1;
     adapter_take(svga_bank_oak, 64);
-    uint8_t config = svga_reg_read(0x3DE, 0x0D);
+    uint8_t config = svga_reg_read(PORT_OAK_EXTENSION, 0x0D);
     if (config & 0x40) svga_adapter.memory_kb = 1024;
     else if (config & 0x80) svga_adapter.memory_kb = 512;
     return true;

@@ -1,22 +1,12 @@
-// The kit's own helpers: the VGA's ports and indexed registers, plain video
-// BIOS calls, and the bank step of the current mode.
+// The kit's own helpers: the VGA's indexed registers, plain video BIOS
+// calls, and the bank step of the current mode (the port numbers are the
+// surface's).
 #pragma once
 
 #include <cstdint>
 
 #include "pc/pc.h"
 #include "svga/svga.h"
-
-constexpr uint16_t VGA_SEQUENCER = 0x3C4;     // index port; data at 0x3C5
-constexpr uint16_t VGA_GRAPHICS = 0x3CE;      // index port; data at 0x3CF
-constexpr uint16_t VGA_CRTC = 0x3D4;          // index port; data at 0x3D5 (colour)
-constexpr uint16_t VGA_MISC_WRITE = 0x3C2;
-constexpr uint16_t VGA_MISC_READ = 0x3CC;
-constexpr uint16_t VGA_INPUT_STATUS = 0x3DA;  // input status 1 (colour)
-constexpr uint8_t VGA_STATUS_RETRACE = 0x08;  // vertical retrace in progress
-
-constexpr uint8_t SEQ_MAP_MASK = 0x02;
-constexpr uint8_t GC_READ_MAP = 0x04;
 
 inline uint8_t svga_reg_read(uint16_t index_port, uint8_t index) {
     port_out(index_port, index);
@@ -26,6 +16,12 @@ inline uint8_t svga_reg_read(uint16_t index_port, uint8_t index) {
 // Index and value go out together as one 16-bit write.
 inline void svga_reg_write(uint16_t index_port, uint8_t index, uint8_t value) {
     port_out16(index_port, static_cast<uint16_t>(index | (value << 8)));
+}
+
+// The Tseng ET4000's extension key: opens its extended registers.
+inline void svga_tseng_key() {
+    port_out(PORT_HERCULES_CONFIG, 0x03);
+    port_out(PORT_CGA_MODE_CONTROL, 0xA0);
 }
 
 // Video BIOS call with only AX, BX, CX set (DX, buffer and the rest zero).

@@ -8,11 +8,6 @@
 
 namespace {
 
-constexpr int16_t MODE_320 = 0;
-constexpr int16_t MODE_1280 = 5;
-constexpr int16_t MODE_PLANAR = 6;
-constexpr int16_t MODE_LAST = 6;
-
 // Kit modes 1 to 4: nominal width and VESA mode number.
 constexpr uint16_t NOMINAL_WIDTH[4] = {640, 640, 800, 1024};
 constexpr uint16_t VESA_MODE[4] = {0x100, 0x101, 0x103, 0x105};
@@ -98,14 +93,14 @@ void vesa_enter(uint16_t vesa_mode) {
 // Lines on screen as the BIOS left them after its mode set: rows (kept to
 // 8 bits, as the BIOS stores rows minus one) times the character height.
 uint16_t bios_screen_lines() {
-    auto rows = static_cast<uint8_t>(mem_read8(0x40, 0x84) + 1);
-    return static_cast<uint16_t>(rows * mem_read8(0x40, 0x85));
+    auto rows = static_cast<uint8_t>(mem_read8(BDA_SEGMENT, BDA_ROWS_MINUS_ONE) + 1);
+    return static_cast<uint16_t>(rows * mem_read8(BDA_SEGMENT, BDA_CHAR_HEIGHT));
 }
 
 // A screen in the 64 KB window at A000 whose rows do not depend on what the
 // BIOS reports.
 void set_fixed_geometry(uint16_t width, uint16_t bytes_per_line, uint16_t height) {
-    svga_video_segment = SVGA_WINDOW_SEGMENT;
+    svga_video_segment = MEM_GRAPHICS_SEGMENT;
     svga_width = width;
     svga_bytes_per_line = bytes_per_line;
     svga_height = height;
@@ -123,7 +118,7 @@ void enter_320() {
 // request has been lowered to 0 where neither exists).
 void enter_banked(int16_t mode) {
     uint16_t nominal = NOMINAL_WIDTH[mode - 1];
-    svga_video_segment = SVGA_WINDOW_SEGMENT;
+    svga_video_segment = MEM_GRAPHICS_SEGMENT;
     svga_width = nominal;
     svga_bytes_per_line = nominal;
     if (svga_adapter.is_vesa) {
@@ -136,7 +131,7 @@ void enter_banked(int16_t mode) {
     }
     svga_bank = SVGA_NO_BANK;
     svga_height = bios_screen_lines();
-    if (mode == 3 && svga_height > 550) svga_height = 600;
+    if (mode == SVGA_MODE_800X600 && svga_height > 550) svga_height = 600;
     svga_granularity_kb = svga_adapter.is_vesa ? 64 : svga_adapter.granularity_kb;
     svga_build_row_table();
 }
@@ -152,15 +147,15 @@ void enter_1280() {
 void enter_planar() {
     set_fixed_geometry(360, 90, 480);
     svga_bios(0x0013);
-    port_out16(VGA_SEQUENCER, 0x0604);  // memory mode: chain-4 off
-    port_out16(VGA_SEQUENCER, 0x0F02);  // map mask: all four planes
-    mem_fill(SVGA_WINDOW_SEGMENT, 0, 0, PLANAR_SCREEN_BYTES);
-    port_out16(VGA_SEQUENCER, 0x0100);  // synchronous reset
-    port_out(VGA_MISC_WRITE, 0xE7);
-    port_out16(VGA_SEQUENCER, 0x0300);  // restart
+    port_out16(PORT_VGA_SEQUENCER, 0x0604);  // memory mode: chain-4 off
+    port_out16(PORT_VGA_SEQUENCER, 0x0F02);  // map mask: all four planes
+    mem_fill(MEM_GRAPHICS_SEGMENT, 0, 0, PLANAR_SCREEN_BYTES);
+    port_out16(PORT_VGA_SEQUENCER, 0x0100);  // synchronous reset
+    port_out(PORT_VGA_MISC_WRITE, 0xE7);
+    port_out16(PORT_VGA_SEQUENCER, 0x0300);  // restart
     // Registers 0 to 7 are write-protected while bit 7 of register 0x11 is set.
-    svga_reg_write(VGA_CRTC, 0x11, static_cast<uint8_t>(svga_reg_read(VGA_CRTC, 0x11) & 0x7F));
-    for (const CrtcValue& reg : PLANAR_CRTC) svga_reg_write(VGA_CRTC, reg.index, reg.value);
+    svga_reg_write(PORT_VGA_CRTC, 0x11, static_cast<uint8_t>(svga_reg_read(PORT_VGA_CRTC, 0x11) & 0x7F));
+    for (const CrtcValue& reg : PLANAR_CRTC) svga_reg_write(PORT_VGA_CRTC, reg.index, reg.value);
     svga_build_row_table();
 }
 
@@ -169,11 +164,11 @@ bool within(uint16_t value, uint16_t target, int distance) { return std::abs(val
 // The height the mode really has, from the lines the BIOS reported.
 uint16_t corrected_height(int16_t mode, uint16_t height) {
     switch (mode) {
-    case 1: return within(height, 350, 30) ? 350 : 400;
-    case 2: return 480;
-    case 3: return within(height, 600, 100) ? 600 : 480;
-    case 4: return within(height, 768, 100) ? 768 : 480;
-    case 5: return within(height, 1024, 100) ? 1024 : 480;
+    case SVGA_MODE_640X400: return within(height, 350, 30) ? 350 : 400;
+    case SVGA_MODE_640X480: return 480;
+    case SVGA_MODE_800X600: return within(height, 600, 100) ? 600 : 480;
+    case SVGA_MODE_1024X768: return within(height, 768, 100) ? 768 : 480;
+    case SVGA_MODE_1280X1024: return within(height, 1024, 100) ? 1024 : 480;
     default: return height;
     }
 }
@@ -182,8 +177,8 @@ uint16_t corrected_height(int16_t mode, uint16_t height) {
 // needs VESA, the banked modes VESA or BIOS modes of the chipset's own;
 // 320x200 and the planar mode run on any VGA.
 bool can_enter(int16_t mode) {
-    if (mode == MODE_1280) return svga_adapter.is_vesa;
-    if (mode == MODE_320 || mode == MODE_PLANAR) return true;
+    if (mode == SVGA_MODE_1280X1024) return svga_adapter.is_vesa;
+    if (mode == SVGA_MODE_320X200 || mode == SVGA_MODE_360X480) return true;
     return svga_adapter.is_vesa || chipset_modes();
 }
 
@@ -197,14 +192,14 @@ int16_t supported_mode(int16_t mode) {
         BiosRegs regs = svga_bios(0x1A00);  // display combination
         int_enable();
         if (reg_lo(regs.ax) != 0x1A) return -1;  // no VGA BIOS
-        return mode == MODE_PLANAR ? MODE_PLANAR : MODE_320;
+        return mode == SVGA_MODE_360X480 ? SVGA_MODE_360X480 : SVGA_MODE_320X200;
     }
     auto memory = static_cast<int16_t>(svga_adapter.memory_kb);
-    if (mode > 4 && memory < 1280) mode = 4;
-    if (mode > 3 && memory < 1024) mode = 3;
-    if (mode > 1 && memory < 512) mode = 1;
+    if (mode > SVGA_MODE_1024X768 && memory < 1280) mode = SVGA_MODE_1024X768;
+    if (mode > SVGA_MODE_800X600 && memory < 1024) mode = SVGA_MODE_800X600;
+    if (mode > SVGA_MODE_640X400 && memory < 512) mode = SVGA_MODE_640X400;
     // Unsigned, so negative requests fall out here too.
-    if (static_cast<uint16_t>(mode) > MODE_LAST) return -1;
+    if (static_cast<uint16_t>(mode) > SVGA_MODE_LAST) return -1;
     while (!can_enter(mode)) --mode;
     return mode;
 }
@@ -217,9 +212,9 @@ int16_t svga_set_mode(int16_t mode) {
         svga_mode = -1;
         return -1;
     }
-    if (mode == MODE_320) enter_320();
-    else if (mode == MODE_1280) enter_1280();
-    else if (mode == MODE_PLANAR) enter_planar();
+    if (mode == SVGA_MODE_320X200) enter_320();
+    else if (mode == SVGA_MODE_1280X1024) enter_1280();
+    else if (mode == SVGA_MODE_360X480) enter_planar();
     else enter_banked(mode);
     svga_height = corrected_height(mode, svga_height);
     svga_colours_max = 255;

@@ -12,7 +12,7 @@ constexpr uint32_t RETRACE_POLL_LIMIT = 100000;
 
 void retrace_wait(bool in_retrace) {
     for (uint32_t polls = 0; polls < RETRACE_POLL_LIMIT; ++polls)
-        if (((port_in(VGA_INPUT_STATUS) & VGA_STATUS_RETRACE) != 0) == in_retrace) return;
+        if (((port_in(PORT_VGA_INPUT_STATUS) & VGA_STATUS_RETRACE) != 0) == in_retrace) return;
 }
 
 }  // namespace

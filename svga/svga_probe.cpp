@@ -7,7 +7,7 @@
 namespace {
 
 constexpr int16_t NO_INDEX = -1;
-constexpr uint16_t PROBE_SEGMENT = 0xB800;  // text mode is still on screen
+constexpr uint16_t PROBE_SEGMENT = MEM_TEXT_SEGMENT;  // text mode is still on screen
 
 // A register behind an index port, or a plain port when index is NO_INDEX.
 uint8_t probe_read(uint16_t port, int16_t index) {

@@ -17,7 +17,7 @@ bool op_writes(uint16_t op) { return op == SVGA_OP_XOR || op == SVGA_OP_OR || op
 // from `offset` on, combined with the screen bytes as the operation says.
 void row_apply(uint32_t offset, const uint8_t* pixels, uint32_t stride, uint32_t count, uint16_t op) {
     if (op == SVGA_OP_COPY && stride == 1) {
-        mem_write_block(SVGA_WINDOW_SEGMENT, static_cast<uint16_t>(offset), pixels, count);
+        mem_write_block(MEM_GRAPHICS_SEGMENT, static_cast<uint16_t>(offset), pixels, count);
         return;
     }
     constexpr uint32_t CHUNK = 256;
@@ -25,14 +25,14 @@ void row_apply(uint32_t offset, const uint8_t* pixels, uint32_t stride, uint32_t
     for (uint32_t done = 0; done < count; done += CHUNK) {
         uint32_t piece = std::min(CHUNK, count - done);
         auto at = static_cast<uint16_t>(offset + done);
-        if (op != SVGA_OP_COPY) mem_read_block(SVGA_WINDOW_SEGMENT, at, screen, piece);
+        if (op != SVGA_OP_COPY) mem_read_block(MEM_GRAPHICS_SEGMENT, at, screen, piece);
         for (uint32_t i = 0; i < piece; ++i) {
             uint8_t pixel = pixels[(done + i) * stride];
             if (op == SVGA_OP_XOR) screen[i] ^= pixel;
             else if (op == SVGA_OP_OR) screen[i] |= pixel;
             else screen[i] = pixel;
         }
-        mem_write_block(SVGA_WINDOW_SEGMENT, at, screen, piece);
+        mem_write_block(MEM_GRAPHICS_SEGMENT, at, screen, piece);
     }
 }
 
@@ -63,12 +63,12 @@ void row_write_planar(uint16_t bank, uint32_t row_offset, int16_t x, uint32_t co
         if (first >= count) continue;
         uint32_t n = (count - first + PLANES - 1) / PLANES;
         uint32_t byte = row_offset + static_cast<uint32_t>(x + static_cast<int32_t>(first)) / PLANES;
-        svga_reg_write(VGA_SEQUENCER, SEQ_MAP_MASK, static_cast<uint8_t>(1 << plane));
-        svga_reg_write(VGA_GRAPHICS, GC_READ_MAP, static_cast<uint8_t>(plane));
+        svga_reg_write(PORT_VGA_SEQUENCER, SEQ_MAP_MASK, static_cast<uint8_t>(1 << plane));
+        svga_reg_write(PORT_VGA_GRAPHICS, GC_READ_MAP, static_cast<uint8_t>(plane));
         row_apply(byte, pixels + first, PLANES, n, op);
     }
-    svga_reg_write(VGA_SEQUENCER, SEQ_MAP_MASK, 0x0F);
-    svga_reg_write(VGA_GRAPHICS, GC_READ_MAP, 0);
+    svga_reg_write(PORT_VGA_SEQUENCER, SEQ_MAP_MASK, 0x0F);
+    svga_reg_write(PORT_VGA_GRAPHICS, GC_READ_MAP, 0);
 }
 
 }  // namespace
@@ -94,6 +94,6 @@ void svga_clear_video_memory(uint8_t value) {
     uint32_t bytes = step >= 64 ? WINDOW_BYTES : step * 1024;
     for (uint32_t bank = 0; bank < banks; ++bank) {
         svga_select_bank(static_cast<uint16_t>(bank));
-        mem_fill(SVGA_WINDOW_SEGMENT, 0, value, bytes);
+        mem_fill(MEM_GRAPHICS_SEGMENT, 0, value, bytes);
     }
 }

@@ -6,7 +6,7 @@
 
 SvgaAdapter svga_adapter = {0, 0, 0, svga_bank_none, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
-int16_t svga_mode = 0;
+int16_t svga_mode = SVGA_MODE_320X200;
 uint16_t svga_video_segment = 0;
 uint16_t svga_width = 0;
 uint16_t svga_height = 0;
@@ -23,7 +23,7 @@ void svga_init() {
     svga_adapter = SvgaAdapter{};
     svga_adapter.bank_routine = svga_bank_none;
     svga_detected = 0;
-    svga_mode = 0;
+    svga_mode = SVGA_MODE_320X200;
     svga_video_segment = 0;
     svga_width = 0;
     svga_height = 0;

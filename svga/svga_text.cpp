@@ -5,9 +5,6 @@
 
 namespace {
 
-constexpr uint16_t BDA = 0x40;
-constexpr uint16_t BDA_EQUIPMENT = 0x10;
-constexpr uint16_t BDA_VIDEO_CONTROL = 0x87;
 constexpr uint16_t EQUIPMENT_VIDEO_BITS = 0x30;
 constexpr uint16_t EQUIPMENT_MONO = 0x30;       // 80x25 monochrome
 constexpr uint16_t EQUIPMENT_COLOUR_80 = 0x20;  // 80-column colour
@@ -27,8 +24,8 @@ uint16_t svga_text_rows() {
 }
 
 void bda_set_bits(uint16_t offset, uint8_t bits, bool set) {
-    uint8_t value = mem_read8(BDA, offset);
-    mem_write8(BDA, offset, static_cast<uint8_t>(set ? value | bits : value & ~bits));
+    uint8_t value = mem_read8(BDA_SEGMENT, offset);
+    mem_write8(BDA_SEGMENT, offset, static_cast<uint8_t>(set ? value | bits : value & ~bits));
 }
 
 }  // namespace
@@ -41,9 +38,9 @@ uint16_t svga_get_text_mode() {
 }
 
 void svga_set_text_mode(uint16_t mode_word) {
-    uint16_t equipment = mem_read16(BDA, BDA_EQUIPMENT) & ~EQUIPMENT_VIDEO_BITS;
+    uint16_t equipment = mem_read16(BDA_SEGMENT, BDA_EQUIPMENT) & ~EQUIPMENT_VIDEO_BITS;
     equipment |= mode_word == MONO_TEXT_MODE ? EQUIPMENT_MONO : EQUIPMENT_COLOUR_80;
-    mem_write16(BDA, BDA_EQUIPMENT, equipment);
+    mem_write16(BDA_SEGMENT, BDA_EQUIPMENT, equipment);
     bda_set_bits(BDA_VIDEO_CONTROL, CONTROL_NO_CURSOR_EMULATION, false);
     svga_bios(reg_lo(mode_word));
     if (!(mode_word & SVGA_TEXT_MANY_ROWS)) return;

@@ -14,14 +14,13 @@
 
 #include "../clock.h"
 #include "../machine.h"
+#include "../pc.h"
 #include "../ports.h"
 #include "fm.h"
 #include "sound.h"
 
 namespace {
 
-constexpr uint16_t FM_ADDRESS_PORT = 0x388;
-constexpr uint16_t FM_DATA_PORT = 0x389;
 constexpr uint8_t FM_STATUS_ANY_FLAG = 0x80;
 constexpr uint8_t FM_STATUS_LOW_BITS = 0x06;
 constexpr uint8_t FM_TIMER_CONTROL = 0x04;
@@ -111,13 +110,13 @@ void fm_write_register(uint8_t reg, uint8_t value) {
 }
 
 uint8_t fm_port_read(uint16_t port) {
-    if (port != FM_ADDRESS_PORT) return 0xFF;
+    if (port != PORT_FM_ADDRESS) return 0xFF;
     fm_note_status_read();
     return fm_status();
 }
 
 void fm_port_write(uint16_t port, uint8_t value) {
-    if (port == FM_DATA_PORT) {
+    if (port == PORT_FM_DATA) {
         fm_write_register(fm_address, value);
         return;
     }
@@ -129,7 +128,7 @@ void fm_port_write(uint16_t port, uint8_t value) {
 // The status byte next changes when a running, unmasked timer whose flag
 // is still down overflows.
 uint64_t fm_port_next_change(uint16_t port) {
-    if (port != FM_ADDRESS_PORT) return CLOCK_NEVER;
+    if (port != PORT_FM_ADDRESS) return CLOCK_NEVER;
     fm_timers_settle();
     uint64_t next = CLOCK_NEVER;
     for (const FmTimer& timer : fm_timers)
@@ -160,7 +159,7 @@ void fm_attach(const MachineConfig& config) {
     fm_reads_since_address = 0;
     fm_value_since_address = false;
     fm_present = config.fm;
-    if (fm_present) ports_map(FM_ADDRESS_PORT, FM_DATA_PORT, fm_port_read, fm_port_write, fm_port_next_change);
+    if (fm_present) ports_map(PORT_FM_ADDRESS, PORT_FM_DATA, fm_port_read, fm_port_write, fm_port_next_change);
     fm_start_sound(config);
 }
 

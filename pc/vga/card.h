@@ -12,11 +12,10 @@ constexpr int VGA_GC_COUNT = 9;      // graphics controller 0-8
 constexpr int VGA_CRTC_COUNT = 25;   // CRT controller 0-0x18
 constexpr int VGA_ATTR_COUNT = 21;   // attribute controller 0-0x14
 
-// Register indexes the card's parts look at.
+// Register indexes the card's parts look at (the map mask and the read map,
+// which programs set too, are named in pc.h).
 constexpr uint8_t SEQ_CLOCKING = 0x01;
-constexpr uint8_t SEQ_MAP_MASK = 0x02;
 constexpr uint8_t SEQ_MEMORY_MODE = 0x04;
-constexpr uint8_t GC_READ_MAP = 0x04;
 constexpr uint8_t GC_MODE = 0x05;
 constexpr uint8_t GC_MISC = 0x06;
 constexpr uint8_t CRTC_VERTICAL_TOTAL = 0x06;

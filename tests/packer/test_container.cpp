@@ -152,7 +152,7 @@ TEST_F(PackerTest, CountAboveFiveReadsTheFiveNearestTheTrailer) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
         file.insert(file.end(), bytes, bytes + RECORD_SIZE);
     }
-    Trailer trailer{0, 7, KEY_ESC, 0, "KELVOR3"};
+    Trailer trailer{0, 7, ASCII_ESC, 0, "KELVOR3"};
     const auto* bytes = reinterpret_cast<const uint8_t*>(&trailer);
     file.insert(file.end(), bytes, bytes + TRAILER_SIZE);
     write_bytes("SEVEN.EXE", file);

@@ -103,7 +103,7 @@ TEST_F(InProcess, BreakDuringTheShowEndsCleanly) {
     kelvor_boot(config_with_keys("vga", "10s:a"), {viewer});
     int_set_vector(8, break_once_the_picture_is_drawn);
     InProcessRun run = call([] { pack_main(dos_argc(), dos_argv()); });
-    EXPECT_EQ(run.status, PACK_EXIT_BREAK);
+    EXPECT_EQ(run.status, DOS_EXIT_BREAK);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(bios_video_mode(), 3);
 }
@@ -114,7 +114,7 @@ TEST_F(InProcess, BreakDuringABuildKeepsThePreviousProgram) {
     kelvor_boot(test_config("vga"), {kelvor_path(), "text.gif", "PIC"});
     keyboard_break();
     InProcessRun run = call([] { pack_main(dos_argc(), dos_argv()); });
-    EXPECT_EQ(run.status, PACK_EXIT_BREAK);
+    EXPECT_EQ(run.status, DOS_EXIT_BREAK);
     EXPECT_EQ(read_bytes("PIC.EXE"), previous);
     EXPECT_EQ(files(), before);
 }

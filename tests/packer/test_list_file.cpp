@@ -29,7 +29,7 @@ TEST_F(PackerTest, ListGivesRecordsInListOrderWithTheirOptions) {
     ContainerBytes c = read_container(written);
     EXPECT_EQ(+c.trailer.count, 3);
     EXPECT_EQ(+c.trailer.cycle, 0);
-    EXPECT_EQ(+c.trailer.stop_key, KEY_ESC);
+    EXPECT_EQ(+c.trailer.stop_key, ASCII_ESC);
     EXPECT_EQ(+c.trailer.keep_screen, 0);
     ASSERT_EQ(c.records.size(), 3u);  // read from the end: the last picture first
     EXPECT_EQ(record_name(c.records[2]), "TITLE.GIF");

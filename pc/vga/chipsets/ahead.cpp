@@ -55,7 +55,7 @@ void ahead_attach(uint8_t chip_revision) {
 
 void ahead_a_attach(const AdapterConfig&) {
     ahead_attach(0);
-    ports_map(0x3D0, 0x3D0, page_read, page_write);
+    ports_map(PORT_AHEAD_A_PAGE, PORT_AHEAD_A_PAGE, page_read, page_write);
 }
 
 void ahead_b_attach(const AdapterConfig&) { ahead_attach(1); }

@@ -4,6 +4,7 @@
 // (bit 4).  The BIOS enables them at power-on.  XR10 is the window's start
 // in 16 KB units.  The BIOS answers AX=5F00h with AL=5Fh, the chip in BL and
 // the memory in BH (0: 256 KB, 1: 512 KB).
+#include "../../pc.h"
 #include "../../ports.h"
 #include "bios_modes.h"
 #include "extended.h"
@@ -43,7 +44,7 @@ uint8_t setup_port_read(uint16_t port) {
 }
 
 void setup_port_write(uint16_t port, uint8_t value) {
-    if (port == 0x46E8) setup_control = value;
+    if (port == PORT_CHIPS_SETUP) setup_control = value;
     else if (port == 0x0103 && (setup_control & SETUP_MODE)) enabled = value & 0x80;
 }
 
@@ -52,8 +53,8 @@ void chips_attach(const AdapterConfig& adapter) {
     enabled = true;
     setup_control = 0x0E;
     memory_code = adapter.memory_kb >= 1024 ? 2 : adapter.memory_kb >= 512 ? 1 : 0;
-    chip_ports_map(0x3D6, &SET);
-    ports_map(0x46E8, 0x46E8, nullptr, setup_port_write);
+    chip_ports_map(PORT_CHIPS_EXTENSION, &SET);
+    ports_map(PORT_CHIPS_SETUP, PORT_CHIPS_SETUP, nullptr, setup_port_write);
     ports_map(0x0103, 0x0103, setup_port_read, setup_port_write);
 }
 

@@ -2,6 +2,7 @@
 // index/data pair 0x3DE/0x3DF.  Register 0x11 is the segment register:
 // write bank in bits 0-3, read bank in bits 4-7, 64 KB each.  Register 0x0D
 // reports the memory: bit 7 for 512 KB, bit 6 for 1024 KB.
+#include "../../pc.h"
 #include "bios_modes.h"
 #include "extended.h"
 #include "personalities.h"
@@ -30,7 +31,7 @@ void oak_attach(const AdapterConfig& adapter) {
     regset_reset(SET);
     uint32_t kb = adapter.memory_kb;
     regset_put(SET, ExtFile::chip, 0x0D, kb >= 1024 ? 0x40 : kb >= 512 ? 0x80 : 0x00);
-    chip_ports_map(0x3DE, &SET);
+    chip_ports_map(PORT_OAK_EXTENSION, &SET);
 }
 
 bool oak_window(uint32_t& read_base, uint32_t& write_base) {

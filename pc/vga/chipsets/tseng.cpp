@@ -7,6 +7,7 @@
 // then 0xA0 to the mode control port 0x3D8 or 0x3B8).  The ET4000 reports
 // its memory in CRT controller register 0x37: bit 3 set and bits 0-1 of 2
 // for 512 KB, 3 for 1024 KB.
+#include "../../pc.h"
 #include "../../ports.h"
 #include "bios_modes.h"
 #include "extended.h"
@@ -62,7 +63,7 @@ void segment_write(uint16_t, uint8_t value) {
 }
 
 void key_write(uint16_t port, uint8_t value) {
-    if (port == 0x3BF) hercules_compat = value;
+    if (port == PORT_HERCULES_CONFIG) hercules_compat = value;
     else mode_control = value;
     key_on = hercules_compat == 0x03 && mode_control == 0xA0;
 }
@@ -72,7 +73,7 @@ void tseng_attach(bool is_et4000) {
     key_on = false;
     hercules_compat = mode_control = 0;
     segment_select = et4000 ? 0x00 : 0x40;
-    ports_map(0x3CD, 0x3CD, segment_read, segment_write);
+    ports_map(PORT_TSENG_SEGMENT, PORT_TSENG_SEGMENT, segment_read, segment_write);
 }
 
 void et3000_attach(const AdapterConfig&) {
@@ -85,9 +86,9 @@ void et4000_attach(const AdapterConfig& adapter) {
     uint32_t kb = adapter.memory_kb;
     regset_put(ET4000_SET, ExtFile::crtc, 0x37, kb >= 1024 ? 0x0B : kb >= 512 ? 0x0A : 0x09);
     tseng_attach(true);
-    ports_map(0x3BF, 0x3BF, nullptr, key_write);
-    ports_map(0x3B8, 0x3B8, nullptr, key_write);
-    ports_map(0x3D8, 0x3D8, nullptr, key_write);
+    ports_map(PORT_HERCULES_CONFIG, PORT_HERCULES_CONFIG, nullptr, key_write);
+    ports_map(PORT_MONO_MODE_CONTROL, PORT_MONO_MODE_CONTROL, nullptr, key_write);
+    ports_map(PORT_CGA_MODE_CONTROL, PORT_CGA_MODE_CONTROL, nullptr, key_write);
 }
 
 bool et3000_window(uint32_t& read_base, uint32_t& write_base) {

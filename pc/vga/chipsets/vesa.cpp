@@ -20,7 +20,6 @@ constexpr uint16_t VBE_VERSION = 0x0102;
 constexpr uint32_t BLOCK_SIZE = 256;  // VbeInfoBlock and ModeInfoBlock of VBE 1.x
 
 // Where the OEM string and the mode list lie in the video BIOS ROM.
-constexpr uint16_t ROM_SEGMENT = 0xC000;
 constexpr uint16_t ROM_OEM_STRING = 0x7E00;
 constexpr uint16_t ROM_MODE_LIST = 0x7E20;
 const char OEM_STRING[] = "DOSPC VESA BIOS";
@@ -81,8 +80,8 @@ void vesa_controller_info(BiosRegs& regs) {
     std::memset(block, 0, BLOCK_SIZE);
     std::memcpy(block, "VESA", 4);
     put16(block, 0x04, VBE_VERSION);
-    put_far(block, 0x06, ROM_SEGMENT, ROM_OEM_STRING);
-    put_far(block, 0x0E, ROM_SEGMENT, ROM_MODE_LIST);
+    put_far(block, 0x06, MEM_VIDEO_ROM_SEGMENT, ROM_OEM_STRING);
+    put_far(block, 0x0E, MEM_VIDEO_ROM_SEGMENT, ROM_MODE_LIST);
     put16(block, 0x12, static_cast<uint16_t>(vga_memory_bytes() / (64 * KB)));
     regs.ax = VBE_OK;
 }
