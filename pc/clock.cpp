@@ -97,6 +97,7 @@ void clock_bus_cycle() {
     if (clock_next_event() <= clock_ns) clock_run_to(clock_ns);
     else interrupts_service();
     if (clock_is_paced && (++clock_catch_up_counter & 0xFF) == 0) clock_catch_up();
+    keyboard_check_break_at_access();
 }
 
 void clock_catch_up() {
@@ -107,7 +108,13 @@ void clock_catch_up() {
 
 void clock_wait_until(uint64_t target) {
     keyboard_check_break();
-    if (target <= clock_ns) return;
+    // A wait for a moment already past still carries out what is due (a
+    // snapshot due now), or a program waiting on it would wait for ever.
+    if (target <= clock_ns) {
+        clock_run_to(clock_ns);
+        keyboard_check_break();
+        return;
+    }
     if (!clock_is_paced) {
         clock_run_to(target);
         return;

@@ -68,6 +68,10 @@ bool parse_delay(const std::string& text, uint64_t& ns) {
     return true;
 }
 
+// A key script entry waits at most an hour of virtual time: longer is a
+// typing slip, and a headless run would spend hours getting there.
+constexpr uint64_t KEY_SCRIPT_MAX_DELAY_NS = 3600ull * 1'000'000'000;
+
 }  // namespace
 
 bool config_key_by_name(const std::string& name, uint8_t& ascii, uint8_t& scan) {
@@ -114,6 +118,10 @@ bool config_parse_keys(const char* text, std::vector<KeyEntry>& keys, std::strin
         if (colon != std::string::npos && colon > 0 && colon + 1 < entry.size()) {
             uint64_t ns = 0;
             if (parse_delay(entry.substr(0, colon), ns)) {
+                if (ns > KEY_SCRIPT_MAX_DELAY_NS) {
+                    error = "DOSPC_KEYS: the delay of \"" + entry + "\" is longer than an hour (3600s)";
+                    return false;
+                }
                 key.delay_ns = ns;
                 token = entry.substr(colon + 1);
             }

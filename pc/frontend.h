@@ -13,9 +13,9 @@ struct Frontend {
 // Starts the configured frontend.  Window falls back to the terminal when
 // no window can be opened; headless shows nothing.  Window and terminal get
 // a frame at the card's refresh rate of virtual time (less often while the
-// picture stays the same and nobody types), and take over SIGINT,
-// SIGTERM and SIGHUP (the first asks for a break, a second one ends the
-// process at once with the terminal restored).
+// picture stays the same and nobody types).  In every display the signals
+// are taken over (frontends/signals.cpp): INT, TERM and HUP are a break,
+// every signal that ends the process restores the terminal first.
 void frontend_start(const MachineConfig& config);
 void frontend_poll();
 void frontend_shutdown();

@@ -30,6 +30,9 @@ size_t script_index = 0;
 uint64_t script_last_done = 0;  // when the previous entry was carried out
 
 volatile std::sig_atomic_t break_requested = 0;
+// Nesting of BIOS calls in progress: their own port and memory accesses
+// must not run the program's break handler halfway through.
+int firmware_depth = 0;
 
 // Back-to-back empty polls with nothing else in between are a wait.
 constexpr int KEYBOARD_TIGHT_POLLS = 3;
@@ -96,6 +99,7 @@ void keyboard_init(const std::vector<KeyEntry>& keys) {
     script_index = 0;
     script_last_done = 0;
     break_requested = 0;
+    firmware_depth = 0;
     poll_last_ns = 0;
     poll_tight = 0;
     clock_add_source(script_next_shot, script_fire_shot);
@@ -112,6 +116,15 @@ bool keyboard_push(uint8_t ascii, uint8_t scan) {
 int keyboard_buffered() { return key_count; }
 
 void keyboard_break() { break_requested = 1; }
+
+bool keyboard_break_pending() { return break_requested != 0; }
+
+void keyboard_check_break_at_access() {
+    if (break_requested && firmware_depth == 0 && int_enabled()) keyboard_check_break();
+}
+
+FirmwareCall::FirmwareCall() { ++firmware_depth; }
+FirmwareCall::~FirmwareCall() { --firmware_depth; }
 
 void keyboard_check_break() {
     if (!break_requested) return;

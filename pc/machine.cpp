@@ -18,6 +18,7 @@
 namespace {
 
 MachineConfig machine_configuration;
+std::string machine_failure;   // empty while the machine's own output is fine
 
 // The BIOS data area as the system BIOS leaves it at boot.  The video part
 // (mode, columns, rows, character height, cursor, video control) is the
@@ -49,6 +50,14 @@ void machine_message(const char* format, ...) {
 
 const MachineConfig& machine_config() { return machine_configuration; }
 
+void machine_fail(const std::string& message) {
+    if (!machine_failure.empty()) return;
+    machine_failure = message;
+    keyboard_break();
+}
+
+bool machine_failed() { return !machine_failure.empty(); }
+
 bool machine_boot(const MachineConfig& config, const std::vector<std::string>& args) {
     std::string error;
     if (!trace_open(config.trace, error)) {
@@ -56,6 +65,7 @@ bool machine_boot(const MachineConfig& config, const std::vector<std::string>& a
         return false;
     }
     machine_configuration = config;
+    machine_failure.clear();
     clock_init(config.display != Display::headless);
     ports_init();
     memory_init();
@@ -99,9 +109,14 @@ int machine_run(int argc, char** argv, int (*program)(int argc, char** argv)) {
     for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
     if (!machine_boot(config, args)) return 2;
     frontend_start(config);
-    int status = machine_call([&] { return program(dos_argc(), dos_argv()); });
+    // A recording that cannot even be opened stops the run before the program.
+    int status = machine_failed() ? 1 : machine_call([&] { return program(dos_argc(), dos_argv()); });
     fm_detach();
     frontend_shutdown();
+    if (machine_failed()) {
+        machine_message("%s", machine_failure.c_str());
+        status = 1;
+    }
     trace_close();
     return status;
 }

@@ -44,9 +44,32 @@ void keyboard_init(const std::vector<KeyEntry>& script);
 bool keyboard_push(uint8_t ascii, uint8_t scan);  // false when the buffer is full
 int keyboard_buffered();
 // A break (Ctrl+Break, Ctrl+C, window closed) to be acted on at the next
-// surface call.
+// surface call: a wait, a key call, or a port or video memory access made
+// outside interrupt handlers and the BIOS.
 void keyboard_break();
+bool keyboard_break_pending();      // async-signal-safe
 void keyboard_check_break();
+void keyboard_check_break_at_access();
+// Held for the length of a BIOS call: a break waits until the call returns.
+struct FirmwareCall {
+    FirmwareCall();
+    ~FirmwareCall();
+    FirmwareCall(const FirmwareCall&) = delete;
+    FirmwareCall& operator=(const FirmwareCall&) = delete;
+};
+
+// --- the machine's own output failing (machine.cpp) ---
+// A snapshot or a sound recording could not be written: the program is
+// ended the way a break ends it, and the run ends with status 1 and the
+// message once the screen is back.  The first failure is the one reported.
+void machine_fail(const std::string& message);
+bool machine_failed();
+
+// --- signals (frontends/signals.cpp) ---
+// Work that must be done however the process ends, even when a signal ends
+// it at once (a temporary file to remove).  `cleanup` runs in a signal
+// handler: only async-signal-safe calls.  Up to 8; never removed.
+void machine_at_signal_exit(void (*cleanup)());
 
 // --- snapshots (snapshot.cpp) ---
 void snapshot_init(const std::string& folder);

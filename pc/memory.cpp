@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "machine.h"
 #include "pc.h"
 
 namespace {
@@ -12,6 +13,14 @@ VideoWindow memory_video{};
 
 bool memory_in_video(uint32_t address) {
     return address >= VIDEO_WINDOW_FIRST && address < VIDEO_WINDOW_END && memory_video.read8;
+}
+
+// A video memory access is where a busy program (a decoder filling the
+// screen) meets the machine: a pending break is acted on there.
+bool memory_video_access(uint32_t address) {
+    if (!memory_in_video(address)) return false;
+    keyboard_check_break_at_access();
+    return true;
 }
 
 // Splits a linear block into pieces that lie wholly inside or outside the
@@ -27,7 +36,7 @@ void memory_for_each_piece(uint32_t address, uint32_t count, InVideo in_video, O
         else limit = MEMORY_SIZE;
         uint32_t piece = limit - a;
         if (piece > count - done) piece = count - done;
-        if (memory_in_video(a)) in_video(a, done, piece);
+        if (memory_video_access(a)) in_video(a, done, piece);
         else outside(a, done, piece);
         done += piece;
     }
@@ -46,12 +55,12 @@ uint8_t* memory_linear(uint32_t address) { return &memory_bytes[address & (MEMOR
 
 uint8_t mem_read8(uint16_t segment, uint16_t offset) {
     uint32_t a = memory_address(segment, offset);
-    return memory_in_video(a) ? memory_video.read8(a) : memory_bytes[a];
+    return memory_video_access(a) ? memory_video.read8(a) : memory_bytes[a];
 }
 
 void mem_write8(uint16_t segment, uint16_t offset, uint8_t value) {
     uint32_t a = memory_address(segment, offset);
-    if (memory_in_video(a)) memory_video.write8(a, value);
+    if (memory_video_access(a)) memory_video.write8(a, value);
     else memory_bytes[a] = value;
 }
 

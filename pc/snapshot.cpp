@@ -1,7 +1,9 @@
 // Snapshots of the screen as PNG files at the mode's own resolution.
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "machine.h"
@@ -43,7 +45,13 @@ bool snapshot_write_png(const std::string& path) {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     bool written = snapshot_write_rgb(file, image.width, image.height, image.rgb.data());
-    return std::fclose(file) == 0 && written;
+    if (std::fclose(file) != 0) written = false;
+    if (!written) {
+        int error = errno;
+        std::remove(path.c_str());
+        errno = error;
+    }
+    return written;
 }
 
 void snapshot_take() {
@@ -51,5 +59,11 @@ void snapshot_take() {
     char name[16];
     std::snprintf(name, sizeof name, "%03u.png", ++snapshot_number);
     std::string path = snapshot_folder + "/" + name;
-    if (!snapshot_write_png(path)) machine_message("could not write the snapshot %s", path.c_str());
+    errno = 0;
+    if (snapshot_write_png(path)) return;
+    // A script that asks for snapshots is checked on them: a missing one
+    // ends the run rather than leaving a gap in the numbering.
+    int error = errno;
+    snapshot_folder.clear();
+    machine_fail("could not write the snapshot " + path + (error ? std::string(": ") + std::strerror(error) : ""));
 }

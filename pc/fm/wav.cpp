@@ -1,8 +1,13 @@
 // Recording the chip's sound: a RIFF WAVE file of 16-bit PCM, one channel,
 // at the chip's own rate.  The header's two sizes are unknown until the end
 // and are filled in when the recording is finished.
+#include <sys/stat.h>
+
 #include <bit>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "../machine.h"
 #include "fm.h"
@@ -23,6 +28,7 @@ constexpr uint16_t WAV_BLOCK_ALIGN = WAV_CHANNELS * WAV_BITS / 8;
 constexpr uint64_t WAV_MAX_DATA = 0xFFFFFFFFu - WAV_HEADER_SIZE;
 
 FILE* wav_file = nullptr;
+std::string wav_path;
 uint64_t wav_data_bytes = 0;
 
 void wav_put16(uint8_t* at, uint16_t v) {
@@ -35,19 +41,29 @@ void wav_put32(uint8_t* at, uint32_t v) {
     wav_put16(at + 2, static_cast<uint16_t>(v >> 16));
 }
 
-void wav_patch32(uint32_t offset, uint32_t value) {
+bool wav_patch32(uint32_t offset, uint32_t value) {
     uint8_t bytes[4];
     wav_put32(bytes, value);
-    std::fseek(wav_file, offset, SEEK_SET);
-    std::fwrite(bytes, 1, sizeof bytes, wav_file);
+    return std::fseek(wav_file, offset, SEEK_SET) == 0 && std::fwrite(bytes, 1, sizeof bytes, wav_file) == sizeof bytes;
+}
+
+// The recording cannot go on: the run ends with the reason, and the part
+// written (its sizes never filled in) does not stay behind as a recording.
+void wav_fail(int error) {
+    std::fclose(wav_file);
+    wav_file = nullptr;
+    struct stat info;
+    if (stat(wav_path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) std::remove(wav_path.c_str());
+    machine_fail("sound: cannot write " + wav_path + ": " + std::strerror(error ? error : EIO));
 }
 
 }  // namespace
 
 bool fm_wav_open(const std::string& path) {
+    wav_path = path;
     wav_file = std::fopen(path.c_str(), "wb");
     if (!wav_file) {
-        machine_message("sound: cannot write %s", path.c_str());
+        machine_fail("sound: cannot write " + path + ": " + std::strerror(errno));
         return false;
     }
     uint8_t header[WAV_HEADER_SIZE] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
@@ -62,23 +78,37 @@ bool fm_wav_open(const std::string& path) {
     header[37] = 'a';
     header[38] = 't';
     header[39] = 'a';
-    std::fwrite(header, 1, sizeof header, wav_file);
     wav_data_bytes = 0;
+    if (std::fwrite(header, 1, sizeof header, wav_file) != sizeof header) {
+        wav_fail(errno);
+        return false;
+    }
     return true;
 }
 
 void fm_wav_write(const int16_t* samples, uint32_t count) {
     uint64_t bytes = static_cast<uint64_t>(count) * WAV_BLOCK_ALIGN;
     if (!wav_file || wav_data_bytes + bytes > WAV_MAX_DATA) return;
-    std::fwrite(samples, 1, bytes, wav_file);
+    if (std::fwrite(samples, 1, bytes, wav_file) != bytes) {
+        wav_fail(errno);
+        return;
+    }
     wav_data_bytes += bytes;
 }
 
 void fm_wav_close() {
     if (!wav_file) return;
-    wav_patch32(WAV_DATA_SIZE_AT, static_cast<uint32_t>(wav_data_bytes));
-    wav_patch32(WAV_RIFF_SIZE_AT, static_cast<uint32_t>(wav_data_bytes + WAV_HEADER_SIZE - 8));
-    bool failed = std::ferror(wav_file) != 0;
-    if (std::fclose(wav_file) != 0 || failed) machine_message("sound: the recording could not be written in full");
+    bool written = wav_patch32(WAV_DATA_SIZE_AT, static_cast<uint32_t>(wav_data_bytes)) &&
+                   wav_patch32(WAV_RIFF_SIZE_AT, static_cast<uint32_t>(wav_data_bytes + WAV_HEADER_SIZE - 8)) &&
+                   std::fflush(wav_file) == 0;
+    if (!written) {
+        wav_fail(errno);
+        return;
+    }
+    if (std::fclose(wav_file) != 0) {
+        wav_file = nullptr;  // closed, even though the close failed
+        machine_fail("sound: cannot write " + wav_path + ": " + std::strerror(errno));
+        return;
+    }
     wav_file = nullptr;
 }

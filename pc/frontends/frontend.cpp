@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 
 #include "../clock.h"
@@ -18,7 +17,6 @@ Frontend active{};
 bool frames_on = false;
 uint64_t frame_due = CLOCK_NEVER;
 std::chrono::steady_clock::time_point frame_last_wall;
-volatile std::sig_atomic_t stop_signals = 0;
 
 // A picture that has not changed for a second (and no key since) is looked
 // at on every eighth frame only, so that a program waiting for a key costs
@@ -27,32 +25,10 @@ constexpr int FRAMES_BEFORE_IDLE = 70;
 constexpr uint64_t IDLE_FRAME_STRIDE = 8;
 int unchanged_frames = 0;
 
-constexpr int FRONTEND_STOP_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int FRONTEND_CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
-
-[[noreturn]] void frontend_die_by(int signal_number) {
-    tty_restore_from_signal();
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
-    _exit(128 + signal_number);
-}
-
-// The first stop signal is a break, acted on at the program's next call to
-// the machine; a program that makes none is ended by the second.
-void frontend_on_stop_signal(int signal_number) {
-    stop_signals = stop_signals + 1;
-    if (stop_signals == 1) keyboard_break();
-    else frontend_die_by(signal_number);
-}
-
-void frontend_on_crash_signal(int signal_number) { frontend_die_by(signal_number); }
-
 void frontend_restore_at_exit() { tty_restore(); }
 
-void frontend_catch_signals() {
-    stop_signals = 0;
-    for (int s : FRONTEND_STOP_SIGNALS) std::signal(s, frontend_on_stop_signal);
-    for (int s : FRONTEND_CRASH_SIGNALS) std::signal(s, frontend_on_crash_signal);
+void frontend_restore_on_every_exit() {
+    frontend_catch_signals();
     static bool at_exit_registered = false;
     if (!at_exit_registered) at_exit_registered = std::atexit(frontend_restore_at_exit) == 0;
 }
@@ -84,8 +60,9 @@ void frontend_frame_fire() {
 void frontend_start(const MachineConfig& config) {
     active = Frontend{};
     frames_on = false;
+    // Headless too: a break must reach the program whatever shows it.
+    frontend_restore_on_every_exit();
     if (config.display == Display::headless) return;
-    frontend_catch_signals();
     bool started = config.display == Display::window && window_start(config, active);
     if (!started && (config.display == Display::terminal || isatty(STDOUT_FILENO))) {
         started = terminal_start(config, active);

@@ -108,6 +108,22 @@ bool tty_size(int& cols, int& rows);
 void tty_restore();
 // The same, with only what a signal handler may do.
 void tty_restore_from_signal();
+// A stop: the terminal goes back to the shell as it was (from a signal
+// handler), and is taken again by tty_resume once the process continues.
+void tty_suspend_from_signal();
+void tty_continued_from_signal();
+// After a continue, with the terminal in the foreground again: raw input
+// back, the alternate screen back if it was on.  True when it did so (the
+// whole picture is to be drawn again); false also while the process waits
+// in the background for its turn.
+bool tty_resume();
+// Given up by a stop and not yet taken back.
+bool tty_suspended();
+
+// --- signals (signals.cpp) ---
+// Installs the handlers: the terminal put back on every signal that ends
+// the process, INT/TERM/HUP as a break, TSTP and CONT as stop and continue.
+void frontend_catch_signals();
 
 // --- the two frontends ---
 bool window_start(const MachineConfig& config, Frontend& frontend);

@@ -23,7 +23,14 @@ struct TerminalState {
 
 TerminalState terminal;
 
+// Back from a stop: the terminal is ours again and shows nothing of ours.
+void terminal_resume() {
+    if (tty_resume()) terminal.canvas.valid = false;
+}
+
 bool terminal_frame() {
+    terminal_resume();
+    if (tty_suspended()) return false;
     if (!terminal.drawing) {
         if (screen_mode_serial() == terminal.start_serial || !tty_enter_screen()) return false;
         terminal.drawing = true;
@@ -41,6 +48,7 @@ bool terminal_frame() {
 }
 
 void terminal_poll() {
+    terminal_resume();
     std::vector<KeyEvent> events;
     tty_read_keys(events);
     for (KeyEvent& event : events) {

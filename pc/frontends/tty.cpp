@@ -27,6 +27,11 @@ bool screen_on = false;
 int held_fd = -1;
 int saved_stream_fd[3] = {-1, -1, -1};   // the original stdout and stderr, by number
 volatile std::sig_atomic_t tty_restoring = 0;
+// A stop gave the terminal back; whether the alternate screen was on then;
+// a continue has come since.
+volatile std::sig_atomic_t tty_stopped = 0;
+volatile std::sig_atomic_t tty_stopped_on_screen = 0;
+volatile std::sig_atomic_t tty_continued = 0;
 
 // Bytes of a key sequence that has not finished yet, and when the last came.
 uint8_t pending[64];
@@ -36,6 +41,7 @@ std::chrono::steady_clock::time_point pending_since;
 constexpr auto TTY_ESC_WAIT = std::chrono::milliseconds(50);
 
 constexpr char LEAVE_SCREEN[] = "\x1B[0m\x1B[?25h\x1B[?1049l";
+constexpr char ENTER_SCREEN[] = "\x1B[?1049h\x1B[?25l\x1B[0m\x1B[2J";
 
 void write_all(int fd, const char* data, size_t count) {
     while (count > 0) {
@@ -106,18 +112,8 @@ void restore(bool from_signal) {
     tty_restoring = 0;
 }
 
-}  // namespace
-
-bool tty_open_input() {
-    if (tty_fd < 0) tty_fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (tty_fd < 0) return false;
-    // A program in the background may not change the terminal (it would be
-    // stopped), nor read from it.
-    if (!tty_foreground(tty_fd) || tcgetattr(tty_fd, &tty_saved) != 0) {
-        close(tty_fd);
-        tty_fd = -1;
-        return false;
-    }
+// The saved settings with line editing and echo off.
+bool enter_raw_mode() {
     struct termios raw = tty_saved;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
@@ -127,13 +123,26 @@ bool tty_open_input() {
     // Ctrl+Z and Ctrl+\ are keys like any other.
     raw.c_cc[VSUSP] = _POSIX_VDISABLE;
     raw.c_cc[VQUIT] = _POSIX_VDISABLE;
-    if (tcsetattr(tty_fd, TCSANOW, &raw) != 0) {
+    if (tcsetattr(tty_fd, TCSANOW, &raw) != 0) return false;
+    tty_raw = true;
+    pending_count = 0;
+    return true;
+}
+
+}  // namespace
+
+bool tty_open_input() {
+    if (tty_fd < 0) tty_fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (tty_fd < 0) return false;
+    // A program in the background may not change the terminal (it would be
+    // stopped), nor read from it.
+    tty_stopped = 0;
+    tty_continued = 0;
+    if (!tty_foreground(tty_fd) || tcgetattr(tty_fd, &tty_saved) != 0 || !enter_raw_mode()) {
         close(tty_fd);
         tty_fd = -1;
         return false;
     }
-    tty_raw = true;
-    pending_count = 0;
     return true;
 }
 
@@ -158,7 +167,6 @@ bool tty_enter_screen() {
     std::fflush(stdout);
     std::fflush(stderr);
     hold_streams();
-    static const char ENTER_SCREEN[] = "\x1B[?1049h\x1B[?25l\x1B[0m\x1B[2J";
     write_all(tty_fd, ENTER_SCREEN, sizeof ENTER_SCREEN - 1);
     screen_on = true;
     return true;
@@ -181,3 +189,29 @@ bool tty_size(int& cols, int& rows) {
 void tty_restore() { restore(false); }
 
 void tty_restore_from_signal() { restore(true); }
+
+void tty_suspend_from_signal() {
+    if (tty_restoring || (!tty_raw && !screen_on)) return;
+    tty_stopped_on_screen = screen_on;
+    tty_stopped = 1;
+    restore(true);
+}
+
+void tty_continued_from_signal() { tty_continued = 1; }
+
+bool tty_suspended() { return tty_stopped != 0; }
+
+// A continue after a stop of any kind: also after a SIGSTOP, which no
+// handler sees, the shell may have put its own settings on the terminal
+// meanwhile, so raw mode and the screen are set again in every case.
+bool tty_resume() {
+    if (!tty_continued || tty_fd < 0 || !tty_foreground(tty_fd)) return false;
+    tty_continued = 0;
+    bool on_screen = screen_on || tty_stopped_on_screen;
+    tty_stopped = 0;
+    tty_stopped_on_screen = 0;
+    if (!enter_raw_mode()) return false;
+    if (on_screen && screen_on) write_all(tty_fd, ENTER_SCREEN, sizeof ENTER_SCREEN - 1);
+    else if (on_screen) tty_enter_screen();
+    return true;
+}

@@ -4,6 +4,7 @@
 // mode set for the text modes, cursor shape and mode get; every other call
 // comes back with the registers unchanged.  A function no BIOS on the card
 // knows goes to the trace (trace.h).
+#include "../machine.h"
 #include "../memory.h"
 #include "../pc.h"
 #include "../trace.h"
@@ -180,6 +181,7 @@ void vga_bios_set_mode(uint8_t mode, bool clear) {
 
 void bios_video(BiosRegs& regs) {
     TraceCaller caller(__builtin_return_address(0));
+    FirmwareCall firmware;
     if (!vga.present) return;
     if (vga.vga_bios && bios_layers_answer(regs)) return;
     uint8_t ah = reg_hi(regs.ax);

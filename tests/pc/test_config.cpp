@@ -68,4 +68,15 @@ TEST(Config, KeyScriptEntries) {
     }
 }
 
+TEST(Config, KeyScriptDelaysAreAtMostAnHour) {
+    std::vector<KeyEntry> keys;
+    std::string error;
+    ASSERT_TRUE(config_parse_keys("3600s:esc,3600000ms:shot", keys, error)) << error;
+    EXPECT_EQ(keys[0].delay_ns, 3'600'000'000'000u);
+    for (const char* bad : {"3600.001s:esc", "3600001ms:shot", "999999999s:esc"}) {
+        EXPECT_FALSE(config_parse_keys(bad, keys, error)) << bad;
+        EXPECT_NE(error.find("longer than an hour"), std::string::npos) << error;
+    }
+}
+
 }  // namespace

@@ -35,6 +35,7 @@ TEST(Programs, BadSettingStopsBeforeStartWithOneLineAndStatus2) {
         {"DOSPC_ADAPTER=et4000:300", "DOSPC_ADAPTER"},
         {"DOSPC_KEYS=2x:esc", "DOSPC_KEYS"},
         {"DOSPC_KEYS=esc,,", "DOSPC_KEYS"},
+        {"DOSPC_KEYS=3601s:esc", "DOSPC_KEYS"},
         {"DOSPC_SOUND=loud", "DOSPC_SOUND"},
         {"DOSPC_TEXT_ROWS=30", "DOSPC_TEXT_ROWS"},
         {"DOSPC_FM=maybe", "DOSPC_FM"},
@@ -55,6 +56,34 @@ TEST(Programs, HeadlessKeyWaitAfterTheScriptEndsWithStatus3) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     ProgramResult with_key = run_program({dospc_path()}, {"DOSPC_KEYS=esc"});
     EXPECT_EQ(with_key.status, 0) << with_key.err;
+}
+
+// The machine's own output failing ends the run with 1 and the reason, the
+// file it could not write named; a recording that cannot even be opened
+// stops the run before the program starts.
+TEST(Programs, ASnapshotOrRecordingThatCannotBeWrittenEndsTheRunWithStatus1) {
+    fs::path folder = fs::temp_directory_path() / ("dospc_output_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    fs::create_symlink("/dev/full", folder / "full.wav");
+    struct Case {
+        std::vector<std::string> env;
+        std::string named;
+        bool program_ran;
+    } cases[] = {
+        {{"DOSPC_KEYS=shot,esc", "DOSPC_SNAPSHOTS=" + (folder / "missing").string()},
+         (folder / "missing" / "001.png").string(), true},
+        {{"DOSPC_KEYS=esc", "DOSPC_SOUND=" + (folder / "missing" / "song.wav").string()},
+         (folder / "missing" / "song.wav").string(), false},
+        {{"DOSPC_KEYS=2s:esc", "DOSPC_SOUND=" + (folder / "full.wav").string()}, (folder / "full.wav").string(), true},
+    };
+    for (const Case& c : cases) {
+        ProgramResult r = run_program({dospc_path()}, c.env);
+        EXPECT_EQ(r.status, 1) << c.named;
+        EXPECT_NE(r.err.find(c.named + ": "), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.empty(), !c.program_ran) << r.out;
+    }
+    EXPECT_TRUE(fs::exists("/dev/full"));
+    fs::remove_all(folder);
 }
 
 }  // namespace

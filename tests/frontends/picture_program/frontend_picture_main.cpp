@@ -5,7 +5,15 @@
 // text mode and exits with 0.  A break (window closed, Ctrl+Break, Ctrl+C)
 // goes through its INT 23h handler, which returns to text mode, says so and
 // ends with 130.
+//
+// With the argument "busy" it draws the picture over and over instead (a
+// long decode), with "spin" it works without calling the machine at all;
+// both print "working" when they start and give up with 0 after a while,
+// so that a break which is never acted on shows in the status.
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 #include "pc/pc.h"
 
@@ -59,11 +67,28 @@ void on_break() {
     dos_exit(130);
 }
 
+constexpr auto WORK_LIMIT = std::chrono::seconds(30);
+
+int work(bool with_machine) {
+    dos_print("working\n");
+    std::fflush(stdout);
+    auto start = std::chrono::steady_clock::now();
+    volatile uint64_t sum = 0;
+    while (std::chrono::steady_clock::now() - start < WORK_LIMIT) {
+        if (with_machine) draw();
+        else for (int i = 0; i < 1'000'000; ++i) sum = sum + static_cast<uint64_t>(i);
+    }
+    set_mode(0x0003);
+    return 0;
+}
+
 }  // namespace
 
-int frontend_picture(int, char**) {
+int frontend_picture(int argc, char** argv) {
     int_set_vector(0x23, on_break);
     set_mode(0x0013);
+    if (argc > 1 && std::strcmp(argv[1], "busy") == 0) return work(true);
+    if (argc > 1 && std::strcmp(argv[1], "spin") == 0) return work(false);
     draw();
     for (;;) {
         uint8_t key = dos_key_read();

@@ -1,0 +1,166 @@
+// Signals.  Whatever signal ends the process, the terminal is put back
+// first and the signal is raised again, so that the exit status tells what
+// ended it.  INT, TERM and HUP are a break: the program's break handler
+// runs at its next call to the machine; a program that makes none within
+// BREAK_GRACE_NS is ended as an unhandled break would end it (130), and a
+// second such signal ends it at once.  A stop (TSTP) gives the terminal back
+// to the shell; a continue takes it again and draws the screen anew.
+//
+// Everything that runs in a handler is async-signal-safe: tcsetattr and
+// write() of the saved settings and the reset sequences, sigaction, raise,
+// timer_settime, _exit.
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "../machine.h"
+#include "frontends.h"
+
+namespace {
+
+constexpr int BREAK_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+// Every other catchable signal whose default action ends the process.
+constexpr int FATAL_SIGNALS[] = {SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE, SIGUSR1,
+                                 SIGSEGV, SIGUSR2, SIGPIPE,   SIGALRM, SIGSTKFLT, SIGXCPU, SIGXFSZ,
+                                 SIGVTALRM, SIGPROF, SIGIO, SIGPWR,  SIGSYS};
+constexpr long BREAK_GRACE_NS = 150'000'000;
+constexpr int BREAK_EXIT_STATUS = 130;
+constexpr int MAX_EXIT_CLEANUPS = 8;
+
+void (*exit_cleanups[MAX_EXIT_CLEANUPS])();
+volatile std::sig_atomic_t exit_cleanup_count = 0;
+volatile std::sig_atomic_t break_signals = 0;
+// Fires once BREAK_GRACE_NS after a break signal, as a SIGALRM that a
+// timer sent (told apart from a SIGALRM someone else sent by its code).
+timer_t break_timer;
+bool break_timer_made = false;
+
+void run_exit_cleanups() {
+    for (int i = 0; i < exit_cleanup_count; ++i) exit_cleanups[i]();
+}
+
+void set_handler(int signal_number, void (*handler)(int, siginfo_t*, void*)) {
+    struct sigaction action{};
+    action.sa_sigaction = handler;
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal_number, &action, nullptr);
+}
+
+void set_default(int signal_number) {
+    struct sigaction action{};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal_number, &action, nullptr);
+}
+
+// Raises the signal with its default action and nothing blocking it: a
+// signal that ends the process ends it here, a stop stops it here.
+void raise_by_default(int signal_number) {
+    set_default(signal_number);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal_number);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(signal_number);
+}
+
+[[noreturn]] void die_by(int signal_number) {
+    tty_restore_from_signal();
+    run_exit_cleanups();
+    raise_by_default(signal_number);
+    _exit(128 + signal_number);
+}
+
+void on_fatal_signal(int, siginfo_t*, void*);
+
+// The break's grace is over: a program that has not taken the break by now
+// is stuck in work of its own and is ended; one that took it may be given
+// another break.
+void on_break_grace_over() {
+    if (!keyboard_break_pending()) {
+        break_signals = 0;
+        return;
+    }
+    tty_restore_from_signal();
+    run_exit_cleanups();
+    _exit(BREAK_EXIT_STATUS);
+}
+
+void arm_break_timer() {
+    if (!break_timer_made) return;
+    struct itimerspec once{};
+    once.it_value.tv_nsec = BREAK_GRACE_NS;
+    timer_settime(break_timer, 0, &once, nullptr);
+}
+
+void on_break_signal(int signal_number, siginfo_t*, void*) {
+    int saved_errno = errno;
+    break_signals = break_signals + 1;
+    if (break_signals > 1) die_by(signal_number);
+    keyboard_break();
+    arm_break_timer();
+    errno = saved_errno;
+}
+
+void on_fatal_signal(int signal_number, siginfo_t* info, void*) {
+    int saved_errno = errno;
+    if (signal_number == SIGALRM && info && info->si_code == SI_TIMER) on_break_grace_over();
+    else die_by(signal_number);
+    errno = saved_errno;
+}
+
+void on_stop_signal(int signal_number, siginfo_t*, void*) {
+    int saved_errno = errno;
+    tty_suspend_from_signal();
+    raise_by_default(signal_number);
+    // Continued.
+    set_handler(signal_number, on_stop_signal);
+    errno = saved_errno;
+}
+
+void on_continue_signal(int, siginfo_t*, void*) {
+    int saved_errno = errno;
+    tty_continued_from_signal();
+    errno = saved_errno;
+}
+
+// A signal that whoever started the program ignores (nohup) stays ignored.
+bool ignored_from_start(int signal_number) {
+    struct sigaction current{};
+    if (sigaction(signal_number, nullptr, &current) != 0) return true;
+    return !(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN;
+}
+
+void catch_signal(int signal_number, void (*handler)(int, siginfo_t*, void*)) {
+    if (!ignored_from_start(signal_number)) set_handler(signal_number, handler);
+}
+
+void make_break_timer() {
+    if (break_timer_made) return;
+    struct sigevent event{};
+    event.sigev_notify = SIGEV_SIGNAL;
+    event.sigev_signo = SIGALRM;
+    break_timer_made = timer_create(CLOCK_MONOTONIC, &event, &break_timer) == 0;
+}
+
+}  // namespace
+
+void frontend_catch_signals() {
+    break_signals = 0;
+    make_break_timer();
+    for (int s : BREAK_SIGNALS) catch_signal(s, on_break_signal);
+    for (int s : FATAL_SIGNALS) catch_signal(s, on_fatal_signal);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) catch_signal(s, on_fatal_signal);
+    catch_signal(SIGTSTP, on_stop_signal);
+    catch_signal(SIGCONT, on_continue_signal);
+}
+
+void machine_at_signal_exit(void (*cleanup)()) {
+    if (exit_cleanup_count >= MAX_EXIT_CLEANUPS) return;
+    exit_cleanups[exit_cleanup_count] = cleanup;
+    exit_cleanup_count = exit_cleanup_count + 1;
+}
