@@ -7,7 +7,11 @@
 #     normal screen afterwards, and the terminal is back in its normal mode
 #     (line input and echo on);
 #   - Ctrl+C, and SIGTERM, end it the way a break does (130), terminal
-#     restored; so does a crash (SIGSEGV, 139).
+#     restored; so does a crash (SIGSEGV, 139);
+#   - with its output into a pipe nobody reads (`PROGRAM | true`), the
+#     SIGPIPE at its end leaves the terminal normal;
+#   - a stop (SIGTSTP) gives the normal screen back, a continue takes the
+#     alternate screen again and keys still reach the program.
 # Usage: scripts/check_terminal.sh [PROGRAM [ARGS...]]
 # Without a program it runs build/tests/frontends/frontend_picture (bars of
 # known colours in mode 13h; any key but space ends it).  KELVOR_BUILD names
@@ -48,15 +52,17 @@ main_colours=$(convert "$work/ref/001.png" -format %c histogram:info: |
   sed -n 's/^ *\([0-9]*\): *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2;\3;\4/p' |
   while read -r count rgb; do ((count * 20 >= size)) && echo "$rgb"; done)
 
-# start RUN: the program in a fresh 100x40 terminal; records its status and
-# the terminal's settings when it has ended.
+# start RUN [PIPE]: the program in a fresh 100x40 terminal (its output into
+# PIPE when given); records its status and the terminal's settings when it
+# has ended.
 start() {
   t kill-server 2>/dev/null
   local command
-  command="cd $(printf %q "$work") && DOSPC_DISPLAY=terminal DOSPC_SOUND=off $(printf '%q ' "${program[@]}");"
+  command="cd $(printf %q "$work") && DOSPC_DISPLAY=terminal DOSPC_SOUND=off $(printf '%q ' "${program[@]}") ${2:-};"
   command+=" echo \$? > $1.status; stty -a > $1.stty; sleep 600"
   rm -f "$work/$1.status"
-  t new-session -d -x 100 -y 40 "$command"
+  # A server just killed may still be going away: try again if so.
+  for _ in 1 2 3 4 5; do t new-session -d -x 100 -y 40 "$command" 2>/dev/null && break; sleep 0.3; done
   sleep 1.5
 }
 ended() {  # ended RUN: waits for the program's end
@@ -102,22 +108,47 @@ check "... terminal restored" terminal_normal ctrl_c
 t capture-pane -p > "$work/after"
 ((default_program)) && check "... after its break handler restored text mode" grep -qx "break: text mode 03h" "$work/after"
 
-# 3. SIGTERM is a break too; a crash still restores the terminal.
-for run in sigterm:TERM:130 crash:SEGV:139; do
-  IFS=: read -r name signal expected <<<"$run"
-  start "$name"
-  pid=""
+program_pid() {  # the program's process, the pane shell's first child
+  local shell pid=""
   for _ in $(seq 50); do
     shell=$(t list-panes -F '#{pane_pid}' 2>/dev/null | head -1)
     [ -n "$shell" ] && pid=$(pgrep -P "$shell" | head -1)
     [ -n "$pid" ] && break
     sleep 0.1
   done
+  echo "$pid"
+}
+
+# 3. SIGTERM is a break too; a crash still restores the terminal.
+for run in sigterm:TERM:130 crash:SEGV:139; do
+  IFS=: read -r name signal expected <<<"$run"
+  start "$name"
+  pid=$(program_pid)
   [ -n "$pid" ] && kill -s "$signal" "$pid"
   ended "$name"
   check "SIG$signal ends the program with $expected" test "$(cat "$work/$name.status" 2>/dev/null)" = "$expected"
   check "... terminal restored" terminal_normal "$name"
 done
+
+# 4. Output into a closed pipe: SIGPIPE when the program writes it out.
+start sigpipe "| true"
+t send-keys x
+ended sigpipe
+check "after SIGPIPE the terminal is back in its normal mode" terminal_normal sigpipe
+
+# 5. Stop and continue.
+start stop
+pid=$(program_pid)
+[ -n "$pid" ] && kill -s TSTP "$pid"
+sleep 0.5
+check "a stopped program gives the normal screen back" test "$(t display -p '#{alternate_on}')" = 0
+[ -n "$pid" ] && kill -s CONT "$pid"
+sleep 1
+check "continued, it takes the alternate screen again" test "$(t display -p '#{alternate_on}')" = 1
+t send-keys x
+ended stop
+check "... and keys reach it (status 0)" test "$(cat "$work/stop.status" 2>/dev/null)" = 0
+check "... terminal restored" terminal_normal stop
 
 ((failures == 0)) && echo "terminal checks passed" || echo "$failures terminal checks failed"
 exit $((failures > 0))
