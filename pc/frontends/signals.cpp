@@ -128,15 +128,19 @@ void on_continue_signal(int, siginfo_t*, void*) {
     errno = saved_errno;
 }
 
-// A signal that whoever started the program ignores (nohup) stays ignored.
-bool ignored_from_start(int signal_number) {
+// Only signals left at their default are taken over: one that whoever
+// started the program ignores (nohup) stays ignored, and one that a tool
+// in the process handles (a profiler's SIGPROF, a sanitizer's SIGSEGV)
+// stays with it.
+bool taken_over(int signal_number, void (*handler)(int, siginfo_t*, void*)) {
     struct sigaction current{};
-    if (sigaction(signal_number, nullptr, &current) != 0) return true;
-    return !(current.sa_flags & SA_SIGINFO) && current.sa_handler == SIG_IGN;
+    if (sigaction(signal_number, nullptr, &current) != 0) return false;
+    if (current.sa_flags & SA_SIGINFO) return current.sa_sigaction == handler;
+    return current.sa_handler == SIG_DFL;
 }
 
 void catch_signal(int signal_number, void (*handler)(int, siginfo_t*, void*)) {
-    if (!ignored_from_start(signal_number)) set_handler(signal_number, handler);
+    if (taken_over(signal_number, handler)) set_handler(signal_number, handler);
 }
 
 void make_break_timer() {
