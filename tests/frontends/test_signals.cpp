@@ -194,7 +194,7 @@ void close_run(ProgramRun& run) {
 }
 
 TEST(TerminalSignals, EverySignalThatEndsTheProgramPutsTheTerminalBackFirst) {
-    for (int signal_number : {SIGPIPE, SIGUSR1, SIGUSR2, SIGXFSZ, SIGALRM, SIGSEGV}) {
+    for (int signal_number : {SIGPIPE, SIGUSR1, SIGUSR2, SIGXFSZ, SIGALRM, SIGQUIT}) {
         SCOPED_TRACE(strsignal(signal_number));
         ProgramRun run = start(true, {});
         ASSERT_TRUE(drawing(run));
