@@ -134,10 +134,10 @@ bool enter_raw_mode() {
 bool tty_open_input() {
     if (tty_fd < 0) tty_fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (tty_fd < 0) return false;
-    // A program in the background may not change the terminal (it would be
-    // stopped), nor read from it.
     tty_stopped = 0;
     tty_continued = 0;
+    // A program in the background may not change the terminal (it would be
+    // stopped), nor read from it.
     if (!tty_foreground(tty_fd) || tcgetattr(tty_fd, &tty_saved) != 0 || !enter_raw_mode()) {
         close(tty_fd);
         tty_fd = -1;
