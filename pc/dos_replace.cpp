@@ -62,6 +62,13 @@ void dos_remove_stale_temporaries(int folder, const std::string& target) {
     closedir(dir);
 }
 
+// Run when a signal ends the program mid-replacement: only the unlink, which
+// is safe inside a signal handler.
+void dos_remove_temporary_at_signal_exit() {
+    const DosReplacement& r = dos_replacement;
+    if (r.folder >= 0 && !r.temporary.empty()) unlinkat(r.folder, r.temporary.c_str(), 0);
+}
+
 void dos_replacement_release() {
     if (dos_replacement.folder >= 0) close(dos_replacement.folder);
     dos_replacement = DosReplacement{};
@@ -114,6 +121,7 @@ FILE* dos_create_replacement(const char* dos_name) {
         errno = EISDIR;
         return nullptr;
     }
+    machine_at_signal_exit(dos_remove_temporary_at_signal_exit);
     DosReplacement& r = dos_replacement;
     r.target = target;
     r.folder = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -68,7 +68,7 @@ bool machine_failed();
 // --- signals (frontends/signals.cpp) ---
 // Work that must be done however the process ends, even when a signal ends
 // it at once (a temporary file to remove).  `cleanup` runs in a signal
-// handler: only async-signal-safe calls.  Up to 8; never removed.
+// handler: only async-signal-safe calls.  Up to 8, each once; never removed.
 void machine_at_signal_exit(void (*cleanup)());
 
 // --- snapshots (snapshot.cpp) ---

@@ -17,6 +17,7 @@
 #include <csignal>
 
 #include "../machine.h"
+#include "../message.h"
 #include "frontends.h"
 
 namespace {
@@ -164,7 +165,10 @@ void frontend_catch_signals() {
 }
 
 void machine_at_signal_exit(void (*cleanup)()) {
-    if (exit_cleanup_count >= MAX_EXIT_CLEANUPS) return;
+    for (int i = 0; i < exit_cleanup_count; ++i)
+        if (exit_cleanups[i] == cleanup) return;
+    if (exit_cleanup_count >= MAX_EXIT_CLEANUPS)
+        message_fatal("signal exit table full: more than %d pieces of work to do at a signal", MAX_EXIT_CLEANUPS);
     exit_cleanups[exit_cleanup_count] = cleanup;
     exit_cleanup_count = exit_cleanup_count + 1;
 }
