@@ -1,5 +1,6 @@
-// 60 virtual seconds of timer interrupts at 36.4 Hz (2184 of them) on a
-// headless machine: the clock jumps from event to event, so this must take
+// Virtual time on a headless machine: the clock jumps from event to event,
+// so 60 virtual seconds of timer interrupts at 36.4 Hz (2184 of them), or a
+// pause of 3 virtual seconds with only the BIOS tick running, should take
 // well under a second of wall time.
 #include <benchmark/benchmark.h>
 
@@ -28,6 +29,12 @@ void BM_SixtyVirtualSecondsOfTimerInterrupts(benchmark::State& state) {
     state.counters["interrupts"] = interrupts;
 }
 BENCHMARK(BM_SixtyVirtualSecondsOfTimerInterrupts)->Unit(benchmark::kMillisecond);
+
+void BM_ThreeVirtualSecondsPaused(benchmark::State& state) {
+    test_boot();
+    for (auto _ : state) dos_pause_ms(3000);
+}
+BENCHMARK(BM_ThreeVirtualSecondsPaused)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

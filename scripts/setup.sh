@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(build-essential cmake pkg-config clang libclang-rt-14-dev
+# libclang-rt-dev: the sanitizer and fuzzer runtimes of the default clang.
+packages=(build-essential cmake pkg-config clang libclang-rt-dev clang-format
           libpng-dev libsdl2-dev libadplug-dev libgif-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev
           console-setup-linux zlib1g-dev)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pc/pc.h"
+#include "scratch_folder.h"
 
 inline void chip_write(uint8_t reg, uint8_t value) {
     port_out(0x388, reg);
@@ -30,9 +31,10 @@ inline void chip_play_sine(uint8_t carrier_wave = 0) {
     chip_write(0xB0, 0x32);
 }
 
+// A file `name` in this process's scratch folder, removed when the program ends.
 inline std::string scratch_path(const std::string& name) {
-    const char* dir = std::getenv("TMPDIR");
-    return std::string(dir ? dir : "/tmp") + "/kelvor_" + std::to_string(getpid()) + "_" + name;
+    static const ScratchFolder folder("kelvor_fm");
+    return (folder.path / name).string();
 }
 
 inline int peak(const std::vector<int16_t>& samples, size_t from = 0, size_t to = SIZE_MAX) {

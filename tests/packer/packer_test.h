@@ -16,6 +16,7 @@
 #include "kelvor_machine.h"
 #include "tools/gif_writer.h"
 #include "run_program.h"
+#include "scratch_folder.h"
 #include "snapshot_png.h"
 
 namespace fs = std::filesystem;
@@ -106,29 +107,13 @@ inline std::string banner() { return std::string("\n") + PACK_BANNER + "\n\n"; }
 // Every test works in a scratch folder of its own, which is also the
 // current folder, as a user's pictures would be.
 struct PackerTest : ::testing::Test {
-    fs::path old_cwd = fs::current_path();
-    fs::path folder;
+    const ScratchFolder scratch{std::string("kelvor_") +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+    const fs::path folder = scratch.path;
+    const InFolder inside{folder};
 
-    void SetUp() override {
-        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        folder = fs::temp_directory_path() / ("kelvor_" + std::to_string(getpid()) + "_" + name);
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::current_path(folder);
-    }
     // Empties the folder for the next case of a table.
-    void reset_folder() {
-        fs::current_path(old_cwd);
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        fs::current_path(folder);
-    }
-    void TearDown() override {
-        fs::current_path(old_cwd);
-        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
-        // KELVOR_KEEP_TEST_FOLDERS keeps them for a look after a failure.
-        if (!std::getenv("KELVOR_KEEP_TEST_FOLDERS")) fs::remove_all(folder);
-    }
+    void reset_folder() { scratch.empty(); }
 
     // Runs the built KELVOR (or a program it wrote) headless in the folder.
     ProgramResult run(const std::string& program, const std::vector<std::string>& args,

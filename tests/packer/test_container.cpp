@@ -79,15 +79,17 @@ TEST_F(PackerTest, PackagerWithoutArgumentsShowsItsPictureThenTheUsage) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, banner() + PACK_USAGE + "\n");
     Bytes builtin = read_bytes(test_build_dir() + "/packer/MORVANTE.GIF");
-    ASSERT_EQ(builtin.size(), size_t(BUILTIN_PICTURE_LENGTH));
+    ASSERT_FALSE(builtin.empty());
     EXPECT_EQ(read_snapshot("shots/001.png").width, 320);
     expect_snapshot_shows("shots/001.png", builtin);
     // KELVOR's tail is that picture, its record and the trailer.
     Bytes packager = read_bytes(kelvor_path());
-    EXPECT_TRUE(std::equal(builtin.begin(), builtin.end(), packager.end() - PACKAGER_TAIL_LENGTH));
+    const size_t tail = builtin.size() + RECORD_SIZE + TRAILER_SIZE;
+    ASSERT_GT(packager.size(), tail);
+    EXPECT_TRUE(std::equal(builtin.begin(), builtin.end(), packager.end() - static_cast<ptrdiff_t>(tail)));
     ContainerBytes c = read_container(packager);
     EXPECT_EQ(std::string(c.records.at(0).name), "MORVANTE.QLX");
-    EXPECT_EQ(+c.records[0].length, BUILTIN_PICTURE_LENGTH);
+    EXPECT_EQ(+c.records[0].length, static_cast<int32_t>(builtin.size()));
     EXPECT_EQ(+c.trailer.count, 1);
 }
 

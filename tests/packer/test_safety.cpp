@@ -2,10 +2,10 @@
 // disk that fills up.  No build leaves a partial program, none reports one
 // it did not write whole, and none changes the packager, a list file or a
 // picture.
-#include <sys/mount.h>
 #include <sys/resource.h>
 
 #include <csignal>
+#include <optional>
 
 #include "packer_test.h"
 
@@ -62,17 +62,16 @@ TEST_F(Safety, UnwritableFolderLeavesNothing) {
     fs::create_directories("locked");
     fs::permissions("locked", fs::perms::owner_read | fs::perms::owner_exec);
     // A user the permissions do not stop meets a read-only file system.
-    bool mounted = false;
+    std::optional<ScratchMount> read_only;
     if (std::ofstream("locked/probe")) {
         fs::remove("locked/probe");
-        mounted = mount("tmpfs", "locked", "tmpfs", MS_RDONLY, "size=64k") == 0;
-        if (!mounted) GTEST_SKIP() << "no folder can be made unwritable for this user";
+        read_only.emplace(folder / "locked", "tmpfs", MS_RDONLY, "size=64k");
+        if (!read_only->mounted) GTEST_SKIP() << "no folder can be made unwritable for this user";
     }
     ProgramResult r = kelvor({"pic", "locked\\out"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, banner() + "Unable to open output file LOCKED\\OUT.EXE\n");
     EXPECT_TRUE(fs::is_empty("locked"));
-    if (mounted) umount("locked");
 }
 
 // A file size limit makes every write past it fall short, as a full disk
@@ -131,12 +130,12 @@ TEST_F(Safety, ShortWriteAnywhereLeavesNoOutput) {
 // may mount one.
 TEST_F(Safety, FullDiskLeavesNoOutput) {
     fs::create_directories("small");
-    if (mount("tmpfs", "small", "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "no tmpfs can be mounted here";
+    ScratchMount small(folder / "small", "tmpfs", 0, "size=64k");
+    if (!small.mounted) GTEST_SKIP() << "no tmpfs can be mounted here";
     write_bytes("pic.gif", pattern_gif(200, 100));
     ProgramResult r = kelvor({"pic", "small\\pic"});
     expect_write_error(r, "tmpfs", "SMALL\\PIC.EXE");
     EXPECT_TRUE(fs::is_empty("small"));
-    umount("small");
 }
 
 }  // namespace

@@ -9,27 +9,28 @@
 
 #include "pc/machine.h"
 #include "pc/pc.h"
+#include "scratch_folder.h"
 #include "test_machine.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// A folder "work" holding pic.gif, the current folder, and beside it "art"
+// holding x.gif.
 struct DosFiles : ::testing::Test {
-    fs::path old_cwd = fs::current_path();
-    fs::path root = fs::temp_directory_path() / ("dospc_files_" + std::to_string(getpid()));
-    void SetUp() override {
+    const ScratchFolder scratch{"dospc_files"};
+    const fs::path root = scratch.path;
+    const InFolder inside{make_folders(root)};
+
+    static fs::path make_folders(const fs::path& root) {
         fs::create_directories(root / "work");
         fs::create_directories(root / "art");
         std::ofstream(root / "work" / "pic.gif") << "work picture";
         std::ofstream(root / "art" / "x.gif") << "art picture";
-        fs::current_path(root / "work");
-        test_boot();
+        return root / "work";
     }
-    void TearDown() override {
-        fs::current_path(old_cwd);
-        fs::remove_all(root);
-    }
+    void SetUp() override { test_boot(); }
     static std::string read_all(FILE* f) {
         char buffer[64] = {};
         size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);

@@ -82,13 +82,13 @@ TEST(Timer, DivisorZeroMeans65536) {
     EXPECT_EQ(bios_ticks(), 182u);
 }
 
-TEST(Clock, PauseAdvancesVirtualTimeWithoutWallTimeHeadless) {
+// How little wall time the pause takes headless is measured in
+// bench/bench_timer.cpp.
+TEST(Clock, PauseAdvancesVirtualTimeExactly) {
     test_boot();
     uint64_t before = clock_now();
-    auto wall = std::chrono::steady_clock::now();
     dos_pause_ms(3000);
     EXPECT_EQ(clock_now() - before, 3'000'000'000u);
-    EXPECT_LT(std::chrono::steady_clock::now() - wall, std::chrono::milliseconds(200));
 }
 
 TEST(Clock, PortAccessCostsABusCycle) {

@@ -2,8 +2,6 @@
 // machine in a graphics mode, and the screen and DAC read back from it.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -12,20 +10,13 @@
 
 #include "pc/pc.h"
 #include "picture/gif.h"
+#include "scratch_folder.h"
 #include "svga/svga.h"
 #include "test_machine.h"
 
 // This process's scratch folder, removed when the program ends.
 inline const std::filesystem::path& gif_test_folder() {
-    struct Folder {
-        std::filesystem::path path;
-        ~Folder() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    };
-    static const Folder folder{std::filesystem::temp_directory_path() / ("kelvor_gif_" + std::to_string(getpid()))};
-    std::filesystem::create_directories(folder.path);
+    static const ScratchFolder folder("kelvor_gif");
     return folder.path;
 }
 

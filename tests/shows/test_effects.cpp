@@ -95,15 +95,29 @@ TEST(CycleshowPass, SixPulsesEachStartingFromTheFullTarget) {
     shows_boot("60s:x");
     uint8_t target[768];
     shows_test_palette(target);
+    // The palette bytes each pulse dims (a, b) and the one that shows a (c).
+    const struct {
+        int a, b, c;
+    } pulses[] = {
+        {14, 17, 16},  // entry 4 blue, 5 blue; 5 green shows 4 blue
+        {20, 21, 20},  // 6 blue, 7 red
+        {23, 26, 27},  // 7 blue, 8 blue; 9 red shows 7 blue
+        {32, 35, 32},  // 10 blue, 11 blue
+        {38, 38, 39},  // 12 blue; 13 red shows it
+        {47, 50, 47},  // 15 blue, 16 blue
+    };
     uint64_t start = clock_now();
     cycleshow_pass(target);
     ASSERT_EQ(dac_uploads.size(), 60u);
     EXPECT_GE(dac_uploads[0].time_ns - start, 100'000'000u);  // the pause comes first
-    for (int p = 0; p < CYCLESHOW_PULSES; ++p) {
-        const EffectPulseBytes& b = CYCLESHOW_PASS[p];
-        std::vector<uint8_t> expected(target, target + 768);
-        expected[b.c] = target[b.a];
-        EXPECT_EQ(dac_uploads[p * 10].bytes, expected) << "pulse " << p + 1;
+    for (size_t p = 0; p < std::size(pulses); ++p) {
+        std::vector<uint8_t> first(target, target + 768);
+        first[pulses[p].c] = target[pulses[p].a];
+        EXPECT_EQ(dac_uploads[p * 10].bytes, first) << "pulse " << p + 1;
+        std::vector<uint8_t> last(target, target + 768);
+        last[pulses[p].b] = static_cast<uint8_t>(target[pulses[p].b] * 10 / 100);
+        last[pulses[p].a] = last[pulses[p].c] = static_cast<uint8_t>(target[pulses[p].a] * 10 / 100);
+        EXPECT_EQ(dac_uploads[p * 10 + 9].bytes, last) << "pulse " << p + 1;
     }
     shows_release();
 }

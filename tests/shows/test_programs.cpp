@@ -10,6 +10,7 @@
 
 #include "fm/wav_reader.h"
 #include "run_program.h"
+#include "scratch_folder.h"
 #include "snapshot_png.h"
 #include "shows/show_data.h"
 
@@ -30,19 +31,6 @@ int fade_step_shown(const Snapshot& shot, const uint8_t* picture, const uint8_t*
     return -1;
 }
 
-class Folder {
-  public:
-    Folder() {
-        char name[] = "/tmp/kelvor_shows_XXXXXX";
-        path = mkdtemp(name);
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::string path;
-};
-
 struct PictureShow {
     const char* name;
     const uint8_t* picture;
@@ -55,16 +43,16 @@ TEST(ShowPrograms, PictureShowsFadeInTheirPictureAndEndOnAKey) {
                                  {"cycleshow", cycleshow_picture, cycleshow_palette}};
     for (const PictureShow& show : shows) {
         SCOPED_TRACE(show.name);
-        Folder folder;
+        ScratchFolder folder("kelvor_shows");
         // 0.71 s: the fade-in under way; 1.51 s: done, and cycleshow still in
         // the pause before its first pass; then a key.  (Off the 70 Hz grid,
         // so that no shot falls inside an upload.)
         ProgramResult r = run_program({program_path(show.name)},
-                                      {"DOSPC_KEYS=710ms:shot,800ms:shot,1s:x", "DOSPC_SNAPSHOTS=" + folder.path});
+                                      {"DOSPC_KEYS=710ms:shot,800ms:shot,1s:x", "DOSPC_SNAPSHOTS=" + folder.str()});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, "\nAdlib Compatible.\n\n");
-        Snapshot during = read_snapshot(folder.path + "/001.png");
-        Snapshot done = read_snapshot(folder.path + "/002.png");
+        Snapshot during = read_snapshot(folder.str() + "/001.png");
+        Snapshot done = read_snapshot(folder.str() + "/002.png");
         ASSERT_GT(during.width, 0);
         ASSERT_GT(done.width, 0);
         int step = fade_step_shown(during, show.picture, show.palette);
@@ -84,11 +72,11 @@ void text_colour(int colour, uint8_t rgb[3]) {
 }
 
 TEST(ShowPrograms, TextshowShowsItsTextInItsColoursAndEndsOnAKey) {
-    Folder folder;
+    ScratchFolder folder("kelvor_shows");
     ProgramResult r = run_program({program_path("textshow")},
-                                  {"DOSPC_KEYS=8ms:shot,2s:x", "DOSPC_SNAPSHOTS=" + folder.path});
+                                  {"DOSPC_KEYS=8ms:shot,2s:x", "DOSPC_SNAPSHOTS=" + folder.str()});
     EXPECT_EQ(r.status, 0) << r.err;
-    Snapshot shot = read_snapshot(folder.path + "/001.png");
+    Snapshot shot = read_snapshot(folder.str() + "/001.png");
     ASSERT_GT(shot.width, 0);
     ASSERT_EQ(shot.height, 400);
     const uint32_t cell_width = shot.width / 80, cell_height = 16;
@@ -126,8 +114,8 @@ TEST(ShowPrograms, WithoutMemoryAShowSaysSoAndEnds) {
 TEST(ShowPrograms, FirstThirtySecondsOfEachSongSoundThroughout) {
     for (const char* name : {"picshow1", "picshow2", "cycleshow", "textshow"}) {
         SCOPED_TRACE(name);
-        Folder folder;
-        std::string wav_path = folder.path + "/song.wav";
+        ScratchFolder folder("kelvor_shows");
+        std::string wav_path = folder.str() + "/song.wav";
         ProgramResult r = run_program({program_path(name)}, {"DOSPC_KEYS=30s:x", "DOSPC_SOUND=" + wav_path});
         EXPECT_EQ(r.status, 0) << r.err;
         WavRecording wav;
