@@ -3,27 +3,9 @@
 // damaged on disk.
 #include <sys/stat.h>
 
-#include "picture/gif_reference.h"
 #include "packer_test.h"
 
 namespace {
-
-// The snapshot shows `gif` as the viewer puts it on a screen of its size.
-void expect_snapshot_shows(const fs::path& png, const Bytes& gif, bool autoscale = false) {
-    Snapshot shot = read_snapshot(png);
-    ASSERT_GT(shot.width, 0) << png;
-    GifReferenceScreen expected;
-    ASSERT_TRUE(gif_reference_screen(gif, shot.width, shot.height, autoscale, Bytes(768, 0), expected));
-    int wrong = 0;
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x) {
-            const uint8_t* rgb = &expected.dac[expected.pixels[size_t(y) * shot.width + x] * 3];
-            for (int k = 0; k < 3; ++k) {
-                if (shot.at(x, y)[k] != dac_shown(rgb[k])) ++wrong;
-            }
-        }
-    EXPECT_EQ(wrong, 0) << png;
-}
 
 mode_t current_umask() {
     mode_t mask = umask(0);
