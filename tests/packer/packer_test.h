@@ -172,14 +172,17 @@ struct PackerTest : ::testing::Test {
 // configuration, so that the machine can be looked at afterwards.
 struct InProcessRun {
     int status = -1;
-    std::string out;
+    std::string out;  // standard output
+    std::string err;  // standard error
 };
 
 inline InProcessRun run_kelvor_here(const MachineConfig& config, const std::vector<std::string>& args) {
     kelvor_boot(config, args);
     InProcessRun run;
     ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     run.status = kelvor_main_here();
+    run.err = ::testing::internal::GetCapturedStderr();
     run.out = ::testing::internal::GetCapturedStdout();
     return run;
 }

@@ -194,7 +194,7 @@ TEST_F(PackerTest, OutputNamingAFileTheBuildReadsIsRefused) {
     } cases[] = {
         // pic.exe would be its own output, so the output falls back to KELVOR.EXE.
         {"./KELVOR.EXE", {"pic.exe"}, "Output file KELVOR.EXE is the packager itself!"},
-        {"./KELVOR", {"pic", ".\\kelvor"}, "Output file .\\KELVOR is the packager itself!"},
+        {"./KELVOR.EXE", {"pic", ".\\kelvor.exe"}, "Output file .\\KELVOR.EXE is the packager itself!"},
         {kelvor_path(), {"pic", "alias.dat"}, "Output file ALIAS.DAT is also an input picture!"},
         {kelvor_path(), {"@list", "pic.exe"}, "Output file PIC.EXE is also an input picture!"},
         {kelvor_path(), {"@show.exe"}, "Output file SHOW.EXE is the list file!"},
