@@ -71,7 +71,7 @@ struct Timed : PackerTest {
         fs::remove_all("shots");
         fs::create_directories("shots");
         ProgramResult r = run(program, {}, {"DOSPC_KEYS=" + keys, "DOSPC_SNAPSHOTS=shots"});
-        last_out = r.out;
+        last_err = r.err;
         if (status) *status = r.status;
         std::vector<Snapshot> all;
         for (int i = 1;; ++i) {
@@ -82,7 +82,7 @@ struct Timed : PackerTest {
             all.push_back(s);
         }
     }
-    std::string last_out;
+    std::string last_err;
 };
 
 TEST_F(Timed, AnimationShowsEachFrameForItsDelayAndLoopsAsItsBlockSays) {
@@ -198,7 +198,7 @@ TEST_F(Show, UnknownFieldValuesAreRefusedBeforeAnythingShows) {
         int status = -1;
         EXPECT_TRUE(shots("./SHOW.EXE", "a,a", &status).empty()) << c.message;
         EXPECT_EQ(status, 1);
-        EXPECT_EQ(last_out, banner() + c.message + "\n");
+        EXPECT_EQ(last_err, banner() + c.message + "\n");
     }
 }
 
