@@ -80,6 +80,29 @@ void pack_parse_picture_form(int argc, char** argv) {
     }
 }
 
+// "KELVOR /extract program [folder] [/force]" and "KELVOR /list program":
+// run here, and the packager ends.
+[[noreturn]] void pack_run_command(uint8_t command, int argc, char** argv) {
+    const int most_names = command == PACK_COMMAND_EXTRACT ? 2 : 1;
+    const char* names[2] = {nullptr, nullptr};
+    int count = 0;
+    for (int i = 2; i < argc; ++i) {
+        pack_refuse_dashed_option(argv[i]);
+        if (pack_is_option(argv[i])) {
+            if (command != PACK_COMMAND_EXTRACT) pack_refuse("%s: %s takes a program name only", argv[i], argv[1]);
+            pack_take_option(argv[i], PACK_IN_EXTRACT);
+        } else if (count < most_names) {
+            names[count++] = argv[i];
+        } else {
+            pack_refuse("%s: one name too many after %s", argv[i], argv[1]);
+        }
+    }
+    if (!names[0]) pack_refuse("No program named after %s", argv[1]);
+    if (command == PACK_COMMAND_EXTRACT) pack_extract_program(names[0], names[1]);
+    else pack_list_program(names[0]);
+    dos_exit(0);
+}
+
 // Refuses an output that would write over a file the build reads: the
 // packager itself, the list file or one of the pictures.
 void pack_check_output_is_new() {
@@ -175,7 +198,9 @@ void pack_parse_command_line(int argc, char** argv) {
     }
     if (argc > PACK_MAX_ARGUMENTS) pack_refuse("Too many arguments: %d given, at most %d", argc - 1, PACK_MAX_ARGUMENTS - 1);
     output_name[0] = 0;
-    if (!is_viewer && argc > 1 && argv[1][0] == '@') {
+    if (!is_viewer && argc > 1 && pack_command_of(argv[1]) != PACK_NO_COMMAND) {
+        pack_run_command(pack_command_of(argv[1]), argc, argv);
+    } else if (!is_viewer && argc > 1 && argv[1][0] == '@') {
         pack_parse_list_form(argc, argv);
     } else {
         pack_parse_picture_form(argc, argv);

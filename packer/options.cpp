@@ -8,10 +8,25 @@
 
 namespace {
 
-enum : uint8_t { OPTION_MODE, OPTION_AUTOSCALE, OPTION_CYCLE, OPTION_STOPKEY };
+enum : uint8_t {
+    OPTION_MODE,
+    OPTION_AUTOSCALE,
+    OPTION_CYCLE,
+    OPTION_STOPKEY,
+    OPTION_ANIMATE,
+    OPTION_DELAY,
+    OPTION_FADE,
+    OPTION_DISSOLVE,
+    OPTION_EXTRACT,
+    OPTION_LIST,
+    OPTION_FORCE,
+};
 
 constexpr uint8_t PACK_PICTURE_PLACES = PACK_IN_ONE_PICTURE | PACK_IN_LIST_LINE | PACK_IN_VIEWER;
 constexpr uint8_t PACK_SHOW_PLACES = PACK_IN_ONE_PICTURE | PACK_AFTER_LIST | PACK_IN_VIEWER;
+// Timing and transitions: one picture's, or after "@listfile" every
+// picture's; set when packing only.
+constexpr uint8_t PACK_TIMING_PLACES = PACK_IN_ONE_PICTURE | PACK_IN_LIST_LINE | PACK_AFTER_LIST;
 
 struct PackOption {
     uint8_t id;
@@ -27,6 +42,13 @@ constexpr PackOption PACK_OPTIONS[] = {
     {OPTION_AUTOSCALE, "/AUTOSCALE", "/autoscale", 0, 0, PACK_PICTURE_PLACES},
     {OPTION_CYCLE, "/CYCLE=", "/cycle=n", 0, 3, PACK_SHOW_PLACES},
     {OPTION_STOPKEY, "/STOPKEY=", "/stopkey=k", 1, 255, PACK_SHOW_PLACES},
+    {OPTION_ANIMATE, "/ANIMATE", "/animate", 0, 0, PACK_TIMING_PLACES},
+    {OPTION_DELAY, "/DELAY=", "/delay=s", 0, LONGEST_DELAY, PACK_TIMING_PLACES},
+    {OPTION_FADE, "/FADE", "/fade", 0, 0, PACK_TIMING_PLACES},
+    {OPTION_DISSOLVE, "/DISSOLVE", "/dissolve", 0, 0, PACK_TIMING_PLACES},
+    {OPTION_EXTRACT, "/EXTRACT", "/extract", 0, 0, PACK_AS_COMMAND},
+    {OPTION_LIST, "/LIST", "/list", 0, 0, PACK_AS_COMMAND},
+    {OPTION_FORCE, "/FORCE", "/force", 0, 0, PACK_IN_EXTRACT},
 };
 
 bool option_takes_value(const PackOption& option) {
@@ -75,12 +97,34 @@ void option_misplaced(const PackOption& option, const char* word, uint8_t place,
     }
 }
 
-void option_set(const PackOption& option, int32_t value, DirectoryRecord& record) {
+// A timing option on one record.  Given for the whole list, a delay fills
+// only the pictures that have none of their own.
+void option_set_timing(uint8_t id, int32_t value, DirectoryRecord& record, bool whole_list) {
+    switch (id) {
+        case OPTION_ANIMATE: record.animate = 1; break;
+        case OPTION_DELAY:
+            if (!whole_list || record.delay == 0) record.delay = value;
+            break;
+        case OPTION_FADE: record.fade_in = record.fade_out = 1; break;
+        case OPTION_DISSOLVE: record.dissolve = 1; break;
+    }
+}
+
+void option_set(const PackOption& option, int32_t value, uint8_t place, DirectoryRecord& record) {
     switch (option.id) {
         case OPTION_MODE: record.mode = static_cast<int16_t>(value); break;
         case OPTION_AUTOSCALE: record.autoscale = 1; break;
         case OPTION_CYCLE: trailer.cycle = static_cast<int16_t>(value); break;
         case OPTION_STOPKEY: trailer.stop_key = static_cast<uint16_t>(value); break;
+        case OPTION_FORCE: pack_force = 1; break;
+        case OPTION_EXTRACT:
+        case OPTION_LIST: break;  // commands: see pack_command_of
+        default:
+            if (place != PACK_AFTER_LIST) {
+                option_set_timing(option.id, value, record, false);
+            } else {
+                for (int16_t i = 0; i < trailer.count; ++i) option_set_timing(option.id, value, directory[i], true);
+            }
     }
 }
 
@@ -129,6 +173,17 @@ bool pack_apply_option(const char* word, uint8_t place, DirectoryRecord& record,
             return false;
         }
     }
-    option_set(*option, value, record);
+    option_set(*option, value, place, record);
     return true;
+}
+
+uint8_t pack_command_of(const char* word) {
+    if (word[0] != '/') return PACK_NO_COMMAND;
+    char upper[PACK_TEXT_SIZE];
+    pack_upper(word, upper, sizeof upper);
+    const PackOption* option = option_find(upper);
+    if (!option) return PACK_NO_COMMAND;
+    if (option->id == OPTION_EXTRACT) return PACK_COMMAND_EXTRACT;
+    if (option->id == OPTION_LIST) return PACK_COMMAND_LIST;
+    return PACK_NO_COMMAND;
 }

@@ -16,8 +16,11 @@
 constexpr char PACK_BANNER[] = "KELVOR 3.0  GIF pictures into self-showing programs";
 constexpr char PACK_USAGE[] =
     "Usage:  KELVOR [?] infilename[.GIF] [outfilename[.EXE]]\n"
-    "        /mode=0,1,2,.. /autoscale\n"
-    "  or:   KELVOR @listfile [outfilename[.EXE]] /cycle=n /stopkey=k";
+    "        /mode=0,1,2,.. /autoscale /animate /delay=s /fade /dissolve\n"
+    "  or:   KELVOR @listfile [outfilename[.EXE]] /cycle=n /stopkey=k\n"
+    "        /animate /delay=s /fade /dissolve\n"
+    "  or:   KELVOR /extract program [folder] [/force]\n"
+    "  or:   KELVOR /list program";
 constexpr char PACK_OPTIONS_ONE[] = "Options:  [?] /mode=m /autoscale";
 constexpr char PACK_OPTIONS_MANY[] = "Options:  /cycle=n /stopkey=k";
 
@@ -97,6 +100,16 @@ constexpr uint8_t PACK_IN_ONE_PICTURE = 1;  // the packager's one-picture form
 constexpr uint8_t PACK_AFTER_LIST = 2;      // the command line after "@listfile"
 constexpr uint8_t PACK_IN_LIST_LINE = 4;    // a picture's line in a list file
 constexpr uint8_t PACK_IN_VIEWER = 8;       // a written program's command line
+constexpr uint8_t PACK_AS_COMMAND = 16;     // the packager's first argument, naming a command
+constexpr uint8_t PACK_IN_EXTRACT = 32;     // the command line of "/extract"
+// The commands that work on a written program.
+constexpr uint8_t PACK_NO_COMMAND = 0;
+constexpr uint8_t PACK_COMMAND_EXTRACT = 1;
+constexpr uint8_t PACK_COMMAND_LIST = 2;
+// Which command a word names, or PACK_NO_COMMAND.
+uint8_t pack_command_of(const char* word);
+// "/force" given: an extraction may write over existing files.
+extern uint16_t pack_force;
 
 // Whether a word is an option: it begins with '/' and is one of the
 // options (any letter case), or reads as no path.  A Unix path such as
@@ -127,4 +140,10 @@ extern char pack_list_name[OUTPUT_NAME_SIZE];
 // ---------------------------------------------------------------- builder and slideshow
 
 void pack_build_output(const char* output);
+// "/list": a written program's directory on standard output.
+void pack_list_program(const char* program);
+// "/extract": each picture of a written program as its own GIF file in
+// `folder` (nullptr: the current one), never over an existing file unless
+// pack_force is set; every record checked before anything is written.
+void pack_extract_program(const char* program, const char* folder);
 void viewer_slideshow();

@@ -22,7 +22,8 @@ std::string input_line(const std::string& name) {
 TEST_F(PackerTest, OnePictureNamesOptionsAndArgumentCounts) {
     const std::string long69(65, 'P');  // 65 + ".GIF" = 69 characters
     const std::string long70(66, 'P');
-    const std::string options = "expected /mode=m, /autoscale, /cycle=n or /stopkey=k";
+    const std::string options =
+        "expected /mode=m, /autoscale, /cycle=n, /stopkey=k, /animate, /delay=s, /fade or /dissolve";
     const CommandCase cases[] = {
         {{"pic.gif"}, {"pic"}, 0, "PIC.EXE", input_line("PIC.GIF"), ""},
         {{"pic.gif"}, {"pic.gif"}, 0, "PIC.EXE", input_line("PIC.GIF"), ""},
@@ -48,7 +49,7 @@ TEST_F(PackerTest, OnePictureNamesOptionsAndArgumentCounts) {
          "Option /stopkey=0: expected a number from 1 to 255 after /stopkey="},
         {{"pic.gif"}, {"pic", "/stopkey=2x"}, 1, "", "",
          "Option /stopkey=2x: expected a number from 1 to 255 after /stopkey="},
-        {{"pic.gif"}, {"pic", "/fadein"}, 1, "", "", "Unknown option /fadein: " + options},
+        {{"pic.gif"}, {"pic", "/bouncein"}, 1, "", "", "Unknown option /bouncein: " + options},
         {{"pic.gif"}, {"pic", "-mode=2"}, 1, "", "", "-mode=2: options begin with /, as /mode=2"},
         {{"pic.gif"}, {"pic", "a", "b"}, 1, "", "", "b: a third name; expected a picture and at most one output name"},
         {{"pic.gif"}, {"pic", "/autoscale", "/autoscale", "/autoscale", "/autoscale", "/autoscale"}, 0, "PIC.EXE",
@@ -161,7 +162,7 @@ TEST_F(PackerTest, PathsOfBothKinds) {
     // file in the root folder.
     ProgramResult r = kelvor({"pic", "/out"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, banner() + "Unknown option /out: expected /mode=m, /autoscale, /cycle=n or /stopkey=k\n" +
+    EXPECT_EQ(r.err, banner() + "Unknown option /out: expected /mode=m, /autoscale, /cycle=n, /stopkey=k, /animate, /delay=s, /fade or /dissolve\n" +
                          PACK_USAGE + "\n");
 }
 

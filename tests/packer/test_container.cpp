@@ -174,7 +174,7 @@ TEST_F(PackerTest, ViewerOptionsLine) {
     } cases[] = {
         {"./P1.EXE", {"x"}, "x" + names, PACK_OPTIONS_ONE},
         {"./P1.EXE", {"?"}, "", PACK_OPTIONS_ONE},
-        {"./P1.EXE", {"/fade"}, "Unknown option /fade: expected /mode=m, /autoscale, /cycle=n or /stopkey=k",
+        {"./P1.EXE", {"/bounce"}, "Unknown option /bounce: expected /mode=m, /autoscale, /cycle=n or /stopkey=k",
          PACK_OPTIONS_ONE},
         {"./P1.EXE", {"/mode=1", "x"}, "x" + names, PACK_OPTIONS_ONE},
         {"./P1.EXE", {"/mode=7"}, "Option /mode=7: expected a number from 0 to 5 after /mode=", PACK_OPTIONS_ONE},
