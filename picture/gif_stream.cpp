@@ -28,6 +28,14 @@ bool gif_signature_ok() {
     return gif_expect_byte('G') == 0 && gif_expect_byte('I') == 0 && gif_expect_byte('F') == 0;
 }
 
+// The global colour table loaded again after an image that had its own.
+void gif_restore_global_table() {
+    if (!gif_local_loaded) return;
+    std::memcpy(gif_palette, gif_global_palette, sizeof gif_palette);
+    gif_load_palette(gif_global_entries);
+    gif_local_loaded = 0;
+}
+
 // Reads one image descriptor and its colour table (its own, or the global
 // one again after an image that had its own), then draws the image as a
 // frame.  GIF_OK or GIF_ERR_DATA.
@@ -43,10 +51,8 @@ int16_t gif_read_image(uint16_t resolution) {
     if (packed & 0x80) {
         gif_read_colour_table(packed & 0x07, resolution, false);
         gif_local_loaded = 1;
-    } else if (gif_local_loaded) {
-        std::memcpy(gif_palette, gif_global_palette, sizeof gif_palette);
-        gif_load_palette(gif_global_entries);
-        gif_local_loaded = 0;
+    } else {
+        gif_restore_global_table();
     }
     uint8_t min_code_size = gif_read_byte();
     gif_begin_frame();
@@ -77,11 +83,7 @@ void gif_restart(uint32_t first_block, uint16_t width, uint16_t height) {
     gif_release_frames();
     gif_fill_rectangle(gif_origin_x, gif_origin_y, static_cast<int32_t>(width) * gif_scale,
                        static_cast<int32_t>(height) * gif_scale, 0);
-    if (gif_local_loaded) {
-        std::memcpy(gif_palette, gif_global_palette, sizeof gif_palette);
-        gif_load_palette(gif_global_entries);
-        gif_local_loaded = 0;
-    }
+    gif_restore_global_table();
     gif_seek(first_block);
 }
 
