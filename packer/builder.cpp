@@ -21,18 +21,31 @@ FILE* builder_output = nullptr;
 const char* builder_output_name = nullptr;
 uint8_t builder_block[BUILDER_BLOCK_SIZE];
 
-// Stops the build: the half-written program goes, then the message.
-[[noreturn]] void builder_fail(const char* format, const char* name) {
+// The smallest picture the viewer can begin to show: the signature and
+// version (6 bytes) and the logical screen descriptor (7).
+constexpr int64_t BUILDER_GIF_HEAD = 13;
+constexpr char BUILDER_GIF_SIGNATURE[] = "GIF";  // what the viewer checks
+
+// Stops the build: the half-written program goes, then the message and,
+// when given, its cause.
+[[noreturn]] void builder_fail(const char* format, const char* name, const char* cause = nullptr) {
     char message[PACK_MESSAGE_SIZE];
     std::snprintf(message, sizeof message, format, name);
     pack_discard_output();
     builder_output = nullptr;
-    pack_fatal_plain(message);
+    pack_fatal_plain_because(message, cause);
+}
+
+// The same for a failed system call: errno is the cause.
+[[noreturn]] void builder_fail_errno(const char* format, const char* name) {
+    const int reason = errno;
+    builder_fail(format, name, reason ? std::strerror(reason) : nullptr);
 }
 
 void builder_write(const void* bytes, size_t count) {
+    errno = 0;
     if (std::fwrite(bytes, 1, count, builder_output) != count)
-        builder_fail("Error writing to file %s", builder_output_name);
+        builder_fail_errno("Error writing to file %s", builder_output_name);
 }
 
 // Copies `count` bytes from `input` to the output in blocks; a read that
@@ -62,7 +75,7 @@ int64_t builder_file_length(FILE* file, const char* name) {
 // trailer, read through the file start-up opened.  Returns its length.
 int64_t builder_copy_stub() {
     FILE* self = pack_track(dos_duplicate(self_file));
-    if (!self) pack_fatal("Can't open myself!?  Using DOS 3.x ?");
+    if (!self) pack_fatal_because("Can't open myself!?  Using DOS 3.x ?", std::strerror(errno));
     int64_t stub_length = builder_file_length(self, self_path) - PACKAGER_TAIL_LENGTH;
     if (stub_length < 0) stub_length = 0;
     errno = 0;
@@ -75,8 +88,27 @@ int64_t builder_copy_stub() {
 FILE* builder_open_input(const char* name) {
     if (dos_file_kind(name, true) == DOS_KIND_OTHER) builder_fail("Input file %s is not a regular file!", name);
     FILE* input = pack_track(dos_open_regular(name));
-    if (!input) builder_fail("Can't open input file %s", name);
+    if (!input) builder_fail_errno("Can't open input file %s", name);
     return input;
+}
+
+// What would surely stop the viewer stops the build instead: a file too
+// short for the GIF head, or one without the GIF signature.
+void builder_check_picture(FILE* input, const char* name, int64_t length) {
+    char cause[PACK_CAUSE_SIZE];
+    if (length < BUILDER_GIF_HEAD) {
+        std::snprintf(cause, sizeof cause,
+                      "%s is %ld bytes long; a GIF picture has at least %ld (its signature and screen descriptor)",
+                      name, static_cast<long>(length), static_cast<long>(BUILDER_GIF_HEAD));
+        builder_fail("Damaged input file %s?", name, cause);
+    }
+    char head[sizeof BUILDER_GIF_SIGNATURE - 1];
+    errno = 0;
+    if (dos_seek(input, 0) != 0 || std::fread(head, 1, sizeof head, input) != sizeof head) pack_read_error(name);
+    if (std::memcmp(head, BUILDER_GIF_SIGNATURE, sizeof head) != 0) {
+        std::snprintf(cause, sizeof cause, "%s is not a GIF picture: it does not begin with GIF87a or GIF89a", name);
+        builder_fail("Damaged input file %s?", name, cause);
+    }
 }
 
 void builder_report(const DirectoryRecord& record, int16_t index) {
@@ -91,7 +123,7 @@ void builder_report(const DirectoryRecord& record, int16_t index) {
 int64_t builder_add_picture(DirectoryRecord& record, int16_t index, int64_t written) {
     FILE* input = builder_open_input(record.name);
     int64_t length = builder_file_length(input, record.name);
-    if (length < 10) builder_fail("Damaged input file %s?", record.name);
+    builder_check_picture(input, record.name, length);
     if (written + length + RECORD_SIZE + TRAILER_SIZE > BUILDER_MAX_PROGRAM)
         builder_fail("Input file %s is too large for a program!", record.name);
     record.length = static_cast<int32_t>(length);
@@ -110,7 +142,7 @@ void builder_commit_output() {
     builder_output = nullptr;
     pack_writing_output(nullptr);
     // A file system without execute permissions still takes the program.
-    if (dos_commit_replacement(output, true) != 0) builder_fail("Error writing to file %s", builder_output_name);
+    if (dos_commit_replacement(output, true) != 0) builder_fail_errno("Error writing to file %s", builder_output_name);
 }
 
 }  // namespace
@@ -118,9 +150,10 @@ void builder_commit_output() {
 void pack_build_output(const char* output) {
     builder_output = dos_create_replacement(output);
     if (!builder_output) {
+        const int reason = errno;
         char message[PACK_MESSAGE_SIZE];
         std::snprintf(message, sizeof message, "Can't open output file %s", output);
-        pack_fatal(message);
+        pack_fatal_because(message, std::strerror(reason));
     }
     builder_output_name = output;
     pack_writing_output(builder_output);

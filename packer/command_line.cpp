@@ -3,6 +3,7 @@
 // takes a few options for its show.
 #include <strings.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "packer/pack.h"
@@ -15,55 +16,40 @@ namespace {
 constexpr int PACK_MAX_ARGUMENTS = 7;  // argument zero and six more
 constexpr char PACK_FALLBACK_OUTPUT[] = "KELVOR.EXE";
 
-// Wrong arguments: a viewer answers with its options line, the packager
-// with its usage text.
-[[noreturn]] void pack_usage_stop() {
-    if (is_viewer) pack_fatal(trailer.count <= 1 ? PACK_OPTIONS_ONE : PACK_OPTIONS_MANY);
-    pack_fatal(PACK_USAGE);
-}
-
-void pack_upper_in_place(char* text) { pack_upper(text, text, std::strlen(text) + 1); }
-
 // Copies a name into a field of `size`, zero-filling the rest; a name that
 // does not fit is refused.
-void pack_copy_name(char* field, size_t size, const char* name) {
+void pack_copy_name(char* field, size_t size, const char* name, const char* what) {
     size_t length = std::strlen(name);
-    if (length >= size) pack_usage_stop();
+    if (length >= size) pack_refuse("%s %s is too long: at most %zu characters", what, name, size - 1);
     std::memset(field, 0, size);
     std::memcpy(field, name, length);
 }
 
-// "/STOPKEY=" and "/CYCLE=", which every form takes.  False for others.
-bool pack_apply_show_option(const char* option) {
-    if (pack_is_keyword(option, "/STOPKEY=")) {
-        trailer.stop_key = static_cast<uint16_t>(pack_read_number(option + std::strlen("/STOPKEY=")));
-        return true;
-    }
-    if (pack_is_keyword(option, "/CYCLE=")) {
-        trailer.cycle = pack_read_number(option + std::strlen("/CYCLE="));
-        return true;
-    }
-    return false;
+void pack_copy_output_name(const char* name) {
+    pack_copy_name(output_name, sizeof output_name, name, "Output name");
 }
 
-// An option of the one-picture form or of a viewer.
-void pack_apply_option(char* option) {
-    pack_upper_in_place(option);
-    if (!pack_apply_picture_option(directory[0], option) && !pack_apply_show_option(option)) pack_usage_stop();
+// Refuses an option written with '-', naming the form it takes.
+void pack_refuse_dashed_option(const char* word) {
+    char cause[PACK_CAUSE_SIZE];
+    if (pack_is_dashed_option(word, cause)) pack_refuse("%s", cause);
+}
+
+// An option at `place`, applied to the first record; refused with its cause.
+void pack_take_option(const char* word, uint8_t place) {
+    char cause[PACK_CAUSE_SIZE];
+    if (!pack_apply_option(word, place, directory[0], cause)) pack_refuse("%s", cause);
 }
 
 // "KELVOR @list [output] /cycle=n /stopkey=k"
 void pack_parse_list_form(int argc, char** argv) {
-    pack_copy_name(pack_list_name, sizeof pack_list_name, argv[1] + 1);
+    if (!argv[1][1]) pack_refuse("No list file named after @");
+    pack_copy_name(pack_list_name, sizeof pack_list_name, argv[1] + 1, "List file name");
     pack_read_list_file(pack_list_name);
     for (int i = 2; i < argc; ++i) {
-        char* argument = argv[i];
-        if (argument[0] != '/') {
-            pack_copy_name(output_name, sizeof output_name, argument);
-            continue;
-        }
-        pack_upper_in_place(argument);
-        if (!pack_apply_show_option(argument)) pack_usage_stop();
+        pack_refuse_dashed_option(argv[i]);
+        if (pack_is_option(argv[i])) pack_take_option(argv[i], PACK_AFTER_LIST);
+        else pack_copy_output_name(argv[i]);
     }
 }
 
@@ -71,25 +57,50 @@ void pack_parse_list_form(int argc, char** argv) {
 void pack_parse_picture_form(int argc, char** argv) {
     int names = 0;
     for (int i = 1; i < argc; ++i) {
-        char* argument = argv[i];
-        if (argument[0] == '/') {
-            pack_apply_option(argument);
+        const char* argument = argv[i];
+        pack_refuse_dashed_option(argument);
+        if (pack_is_option(argument)) {
+            pack_take_option(argument, is_viewer ? PACK_IN_VIEWER : PACK_IN_ONE_PICTURE);
         } else if (std::strcmp(argument, "?") == 0) {
-            if (is_viewer) pack_usage_stop();
+            // Asked for: a report on standard output.
             pack_print_banner();
+            if (is_viewer) dos_printf("%s\n", pack_usage_text());
             pack_close_files();
             dos_exit(0);
         } else if (is_viewer) {
-            pack_usage_stop();  // a viewer takes no names
+            pack_refuse("%s: this program takes no file names, only options", argument);
         } else if (++names == 1) {
-            pack_copy_name(directory[0].name, sizeof directory[0].name, argument);
-            pack_copy_name(output_name, sizeof output_name, argument);
+            pack_copy_name(directory[0].name, sizeof directory[0].name, argument, "Picture name");
+            pack_copy_output_name(argument);
         } else if (names == 2) {
-            pack_copy_name(output_name, sizeof output_name, argument);
+            pack_copy_output_name(argument);
         } else {
-            pack_usage_stop();
+            pack_refuse("%s: a third name; expected a picture and at most one output name", argument);
         }
     }
+}
+
+// "KELVOR /extract program [folder] [/force]" and "KELVOR /list program":
+// run here, and the packager ends.
+[[noreturn]] void pack_run_command(uint8_t command, int argc, char** argv) {
+    const int most_names = command == PACK_COMMAND_EXTRACT ? 2 : 1;
+    const char* names[2] = {nullptr, nullptr};
+    int count = 0;
+    for (int i = 2; i < argc; ++i) {
+        pack_refuse_dashed_option(argv[i]);
+        if (pack_is_option(argv[i])) {
+            if (command != PACK_COMMAND_EXTRACT) pack_refuse("%s: %s takes a program name only", argv[i], argv[1]);
+            pack_take_option(argv[i], PACK_IN_EXTRACT);
+        } else if (count < most_names) {
+            names[count++] = argv[i];
+        } else {
+            pack_refuse("%s: one name too many after %s", argv[i], argv[1]);
+        }
+    }
+    if (!names[0]) pack_refuse("No program named after %s", argv[1]);
+    if (command == PACK_COMMAND_EXTRACT) pack_extract_program(names[0], names[1]);
+    else pack_list_program(names[0]);
+    dos_exit(0);
 }
 
 // Refuses an output that would write over a file the build reads: the
@@ -137,8 +148,9 @@ void pack_probe_output() {
     }
     FILE* probe = dos_create_replacement(output_name);
     if (!probe) {
+        const int reason = errno;
         std::snprintf(message, sizeof message, "Unable to open output file %s", output_name);
-        pack_fatal(message);
+        pack_fatal_because(message, std::strerror(reason));
     }
     dos_abandon_replacement(probe);
 }
@@ -148,14 +160,17 @@ void pack_probe_output() {
 // that is "KELVOR.EXE".  An output named after a list file with an
 // extension takes ".EXE" in place of it, so the list file stays.
 void pack_settle_output_name() {
-    pack_name_picture(directory[0], directory[0].name);
+    if (!pack_name_picture(directory[0], directory[0].name))
+        pack_refuse("Picture name %s.GIF is too long: at most %zu characters", directory[0].name,
+                    sizeof directory[0].name - 1);
     char name[PACK_TEXT_SIZE];
     pack_upper(output_name, name, sizeof name);
     bool from_list = pack_list_name[0] && std::strcmp(output_name, pack_list_name) == 0;
-    if (!pack_default_extension(name, sizeof output_name, ".EXE", from_list)) pack_usage_stop();
-    if (std::strcmp(name, directory[0].name) == 0 &&
-        !pack_default_extension(name, sizeof output_name, ".EXE", true))
-        pack_usage_stop();
+    bool fits = pack_default_extension(name, sizeof output_name, ".EXE", from_list);
+    if (fits && std::strcmp(name, directory[0].name) == 0)
+        fits = pack_default_extension(name, sizeof output_name, ".EXE", true);
+    if (!fits)
+        pack_refuse("Output name %s.EXE is too long: at most %zu characters", output_name, sizeof output_name - 1);
     if (std::strcmp(name, directory[0].name) == 0) std::strcpy(name, PACK_FALLBACK_OUTPUT);
     std::strcpy(output_name, name);
     pack_check_output_is_new();
@@ -164,25 +179,14 @@ void pack_settle_output_name() {
 
 }  // namespace
 
-bool pack_apply_picture_option(DirectoryRecord& record, const char* option) {
-    if (pack_is_keyword(option, "/MODE=")) {
-        record.mode = pack_clamp_mode(pack_read_number(option + std::strlen("/MODE=")));
-        return true;
-    }
-    if (pack_is_keyword(option, "/AUTOSCALE")) {
-        record.autoscale = 1;
-        return true;
-    }
-    return false;
-}
-
-void pack_name_picture(DirectoryRecord& record, const char* name) {
+bool pack_name_picture(DirectoryRecord& record, const char* name) {
     char upper[PACK_TEXT_SIZE];
     pack_upper(name, upper, sizeof upper);
     if (std::strlen(name) >= sizeof upper || !pack_default_extension(upper, sizeof record.name, ".GIF", false))
-        pack_fatal(PACK_USAGE);
+        return false;
     std::memset(record.name, 0, sizeof record.name);
     std::memcpy(record.name, upper, std::strlen(upper));
+    return true;
 }
 
 void pack_parse_command_line(int argc, char** argv) {
@@ -192,9 +196,11 @@ void pack_parse_command_line(int argc, char** argv) {
         pack_close_files();
         dos_exit(0);
     }
-    if (argc < 1 || argc > PACK_MAX_ARGUMENTS) pack_usage_stop();
+    if (argc > PACK_MAX_ARGUMENTS) pack_refuse("Too many arguments: %d given, at most %d", argc - 1, PACK_MAX_ARGUMENTS - 1);
     output_name[0] = 0;
-    if (!is_viewer && argc > 1 && argv[1][0] == '@') {
+    if (!is_viewer && argc > 1 && pack_command_of(argv[1]) != PACK_NO_COMMAND) {
+        pack_run_command(pack_command_of(argv[1]), argc, argv);
+    } else if (!is_viewer && argc > 1 && argv[1][0] == '@') {
         pack_parse_list_form(argc, argv);
     } else {
         pack_parse_picture_form(argc, argv);

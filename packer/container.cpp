@@ -121,7 +121,8 @@ void container_reset_options() {
         record.bounce_in = 0;
         record.bounce_out = 0;
         std::memset(record.reserved_96, 0, sizeof record.reserved_96);
-        std::memset(record.reserved_140, 0, sizeof record.reserved_140);
+        record.animate = 0;
+        std::memset(record.reserved_142, 0, sizeof record.reserved_142);
         record.reserved_146 = 0;
     }
 }
@@ -130,4 +131,27 @@ bool container_record_fits(const DirectoryRecord& record) {
     int64_t start = record.position;
     int64_t end = start + record.length + RECORD_SIZE + TRAILER_SIZE;
     return start >= 0 && record.length >= 0 && end <= self_length;
+}
+
+bool container_options_known(const DirectoryRecord& record, char* cause, size_t cause_size) {
+    struct Switch {
+        const char* field;
+        uint16_t value;
+    };
+    const Switch switches[] = {{"fade_in", record.fade_in},
+                               {"fade_out", record.fade_out},
+                               {"dissolve", record.dissolve},
+                               {"animate", record.animate}};
+    for (const Switch& s : switches) {
+        if (s.value <= 1) continue;
+        std::snprintf(cause, cause_size, "Picture %.*s: %s is %u, but this program knows only 0 and 1",
+                      RECORD_NAME_CHARS, record.name, s.field, s.value);
+        return false;
+    }
+    if (record.delay < 0 || record.delay > LONGEST_DELAY) {
+        std::snprintf(cause, cause_size, "Picture %.*s: delay is %d seconds, but this program knows 0 to %d",
+                      RECORD_NAME_CHARS, record.name, record.delay, LONGEST_DELAY);
+        return false;
+    }
+    return true;
 }

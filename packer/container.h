@@ -30,24 +30,27 @@ constexpr char CONTAINER_MAGIC[] = "KELVOR3";
 constexpr int RECORD_NAME_SIZE = 70;     // 69 characters and the zero
 constexpr int RECORD_NAME_CHARS = RECORD_NAME_SIZE - 1;
 constexpr int16_t MODE_AUTOMATIC = -1;   // `mode`: chosen from the picture's height
+// The longest `delay` a program takes, in seconds: an hour.
+constexpr int32_t LONGEST_DELAY = 3600;
 
 #pragma pack(push, 1)
 struct DirectoryRecord {
     char name[RECORD_NAME_SIZE];  // upper-cased input name, zero-terminated
     int32_t length;               // picture bytes in front of this record
     int16_t mode;                 // kit mode 0 to 5, or MODE_AUTOMATIC
-    uint16_t fade_in;             // carried by the format, never acted on
-    uint16_t fade_out;
-    uint16_t dissolve;
+    uint16_t fade_in;             // 1: the picture fades in through the palette
+    uint16_t fade_out;            // 1: the picture fades out before the next
+    uint16_t dissolve;            // 1: the picture dissolves in over the last
     uint16_t autoscale;           // magnify the picture to the screen
     uint16_t advance_key;         // 0: any key ends the picture
-    int32_t delay;
+    int32_t delay;                // seconds before the picture advances by itself; 0: a key
     int32_t position;             // recomputed at load: the picture's first byte
-    uint16_t password;
+    uint16_t password;            // carried by the format, never acted on
     uint8_t reserved_96[40];
-    uint16_t bounce_in;
+    uint16_t bounce_in;           // carried by the format, never acted on
     uint16_t bounce_out;
-    uint16_t reserved_140[3];
+    uint16_t animate;             // 1: the frames are played with their delays
+    uint16_t reserved_142[2];
     uint8_t reserved_146;
     uint8_t reserved_147[99];
 };
@@ -75,7 +78,8 @@ static_assert(offsetof(DirectoryRecord, password) == 94);
 static_assert(offsetof(DirectoryRecord, reserved_96) == 96);
 static_assert(offsetof(DirectoryRecord, bounce_in) == 136);
 static_assert(offsetof(DirectoryRecord, bounce_out) == 138);
-static_assert(offsetof(DirectoryRecord, reserved_140) == 140);
+static_assert(offsetof(DirectoryRecord, animate) == 140);
+static_assert(offsetof(DirectoryRecord, reserved_142) == 142);
 static_assert(offsetof(DirectoryRecord, reserved_146) == 146);
 static_assert(offsetof(DirectoryRecord, reserved_147) == 147);
 static_assert(sizeof(Trailer) == TRAILER_SIZE);
@@ -115,3 +119,6 @@ void container_reset_options();
 // can give any length, and the position computed from it may point before
 // the file's start or past its end.
 bool container_record_fits(const DirectoryRecord& record);
+// True when every option field of the record holds a value this program
+// knows how to act on; otherwise false, with the reason in `cause`.
+bool container_options_known(const DirectoryRecord& record, char* cause, size_t cause_size);

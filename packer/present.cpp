@@ -3,6 +3,7 @@
 // picture stays as far as it was drawn.
 #include "packer/present.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "packer/pack.h"
@@ -46,13 +47,51 @@ void show_report_decode(int16_t result) {
 }
 
 // Waits for a key that may end this picture: any key, or only its own
-// advance key and the show's stop key.
+// advance key and the show's stop key.  A picture with a delay advances by
+// itself when its time has passed.
 uint16_t show_wait_for_key(const DirectoryRecord& record) {
     for (;;) {
+        if (record.delay != 0) {
+            gif_wait(UINT32_MAX);  // until a key or the delay's end
+            if (!dos_key_ready()) return SHOW_TIMED_OUT;
+        }
         while (!dos_key_ready()) {
         }
         uint16_t key = dos_key_read();
         if (record.advance_key == 0 || key == record.advance_key || key == trailer.stop_key) return key;
+    }
+}
+
+// Decodes the picture once from the file start-up opened, so that a
+// program moved or deleted during its show still shows.
+void show_decode(const DirectoryRecord& record) {
+    FILE* stream = dos_duplicate(self_file);
+    show_report_decode(stream ? gif_decode_stream(stream, static_cast<uint32_t>(record.position), record.autoscale)
+                              : GIF_ERR_OPEN);
+}
+
+// The picture drawn over what is on the screen, band after band of
+// scattered pixels, decoding it once per band: nothing of the picture is
+// kept in memory.  A key cuts the pauses short.
+void show_dissolve(const DirectoryRecord& record) {
+    gif_animate = 0;
+    gif_dissolve_bands = SHOW_DISSOLVE_BANDS;
+    for (gif_dissolve_band = 0; gif_dissolve_band < SHOW_DISSOLVE_BANDS; ++gif_dissolve_band) {
+        show_decode(record);
+        gif_wait(SHOW_DISSOLVE_PAUSE_MS);
+    }
+    gif_dissolve_bands = 0;
+    gif_dissolve_band = 0;
+    gif_waited_ms = 0;  // the delay counts from the whole picture
+}
+
+// Enters the picture's mode; a dissolving picture keeps the screen of the
+// one before when it is in the same mode, so that it dissolves over it.
+void show_prepare_screen(const DirectoryRecord& record, int16_t mode) {
+    if (!(record.dissolve && graphics_active && svga_current_mode() == mode)) show_enter_mode(mode);
+    if (record.fade_in) {
+        static const Palette black = {};
+        svga_set_palette(black, 0, 256);
     }
 }
 
@@ -81,12 +120,21 @@ uint16_t show_picture(int16_t index) {
     // decoder meets the same failure and names it.
     gif_probe_stream(self_file, static_cast<uint32_t>(record.position), &width, &show_picture_height);
     int16_t mode = record.mode != MODE_AUTOMATIC ? record.mode : show_choose_mode(show_picture_height);
-    show_enter_mode(mode);
+    show_prepare_screen(record, mode);
     record.mode = svga_current_mode();
-    // The picture is read through the file start-up opened, so that a
-    // program moved or deleted during its show still shows.
-    FILE* stream = dos_duplicate(self_file);
-    show_report_decode(stream ? gif_decode_stream(stream, static_cast<uint32_t>(record.position), record.autoscale)
-                              : GIF_ERR_OPEN);
-    return show_wait_for_key(record);
+    gif_fade_in = record.fade_in;
+    gif_wait_limit_ms = static_cast<uint32_t>(record.delay) * 1000;
+    gif_waited_ms = 0;
+    if (record.dissolve) show_dissolve(record);
+    // A dissolved picture is played from its start once it stands.
+    if (!record.dissolve || record.animate) {
+        gif_animate = record.animate;
+        show_decode(record);
+        gif_animate = 0;
+    }
+    gif_fade_in = 0;
+    uint16_t key = show_wait_for_key(record);
+    gif_wait_limit_ms = 0;
+    if (record.fade_out) svga_fade_palette(gif_palette, false);
+    return key;
 }

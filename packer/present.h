@@ -12,7 +12,15 @@ extern int16_t show_picture_height;
 // Sets the presentation's state to its program-start values.
 void present_init();
 
-// Shows directory entry `index` and returns the key code that ended it.
+// What show_picture returns for a picture whose delay ran out.
+constexpr uint16_t SHOW_TIMED_OUT = 0xFFFF;
+// A dissolve draws the picture in this many bands of scattered pixels,
+// with this pause after each.
+constexpr uint16_t SHOW_DISSOLVE_BANDS = 16;
+constexpr uint16_t SHOW_DISSOLVE_PAUSE_MS = 50;
+
+// Shows directory entry `index` and returns the key code that ended it, or
+// SHOW_TIMED_OUT.
 // Every failure is a fatal stop.
 uint16_t show_picture(int16_t index);
 // Enters a kit mode, or stops the program when none can be entered.

@@ -1,6 +1,7 @@
 // Start-up: the program reads itself as a container and becomes either the
 // packager or a viewer; and the ways it ends: the two fatal stops, the end
 // of a viewer's show, and a break.
+#include <cstdarg>
 #include <cstring>
 
 #include "packer/pack.h"
@@ -15,10 +16,13 @@ char output_name[OUTPUT_NAME_SIZE];
 namespace {
 
 
-[[noreturn]] void pack_stop(const char* message, bool banner) {
+// Every stop ends the same way: the text mode back, the banner when asked
+// for, one or two lines on standard error, the files closed, status 1.
+[[noreturn]] void pack_stop(const char* first, const char* second, bool banner) {
     if (graphics_active) svga_restore_text_mode();
-    if (banner) pack_print_banner();
-    dos_printf("%s\n", message);
+    if (banner) dos_error_printf("\n%s\n\n", PACK_BANNER);
+    dos_error_printf("%s\n", first);
+    if (second) dos_error_printf("%s\n", second);
     pack_close_files();
     dos_exit(1);
 }
@@ -39,7 +43,7 @@ int pack_run_packager(int argc, char** argv) {
         // Without arguments the packager shows its own picture, then how to use it.
         directory[0].mode = SVGA_MODE_320X200;
         show_picture(0);
-        pack_fatal(PACK_USAGE);
+        pack_refuse("Nothing to pack: name a GIF picture, or a list file after @");
     }
     pack_parse_command_line(argc, argv);
     pack_build_output(output_name);
@@ -61,9 +65,27 @@ void pack_init() {
 
 void pack_print_banner() { dos_printf("\n%s\n\n", PACK_BANNER); }
 
-void pack_fatal(const char* message) { pack_stop(message, true); }
+void pack_fatal(const char* message) { pack_stop(message, nullptr, true); }
 
-void pack_fatal_plain(const char* message) { pack_stop(message, false); }
+void pack_fatal_plain(const char* message) { pack_stop(message, nullptr, false); }
+
+void pack_fatal_because(const char* message, const char* cause) { pack_stop(message, cause, true); }
+
+void pack_fatal_plain_because(const char* message, const char* cause) { pack_stop(message, cause, false); }
+
+void pack_refuse(const char* format, ...) {
+    char cause[PACK_CAUSE_SIZE];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(cause, sizeof cause, format, args);
+    va_end(args);
+    pack_stop(cause, pack_usage_text(), true);
+}
+
+const char* pack_usage_text() {
+    if (!is_viewer) return PACK_USAGE;
+    return trailer.count <= 1 ? PACK_OPTIONS_ONE : PACK_OPTIONS_MANY;
+}
 
 void pack_shutdown() {
     dos_free(directory);

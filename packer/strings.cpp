@@ -1,5 +1,5 @@
 // The string routines of the command line, the list file and the builder:
-// upper-casing, substrings, default extensions, keywords and numbers.
+// upper-casing, substrings, default extensions, keywords, numbers and paths.
 #include <cctype>
 #include <cstring>
 
@@ -27,9 +27,18 @@ void pack_substring(const char* text, int start, int length, char* out, size_t o
     out[n] = 0;
 }
 
+const char* pack_last_component(const char* name) {
+    const char* after = name;
+    for (const char* at = name; *at; ++at)
+        if (*at == '/' || *at == '\\') after = at + 1;
+    return after;
+}
+
 bool pack_default_extension(char* name, size_t name_size, const char* extension, bool replace) {
-    char* first = std::strchr(name, '.');
-    char* last = std::strrchr(name, '.');
+    // Only the file's own name counts: a dot in a folder name ("V1.0\PIC") is no extension.
+    char* base = name + (pack_last_component(name) - name);
+    char* first = std::strchr(base, '.');
+    char* last = std::strrchr(base, '.');
     char* at = nullptr;  // where the extension goes
     if (!first) {
         at = name + std::strlen(name);
@@ -51,19 +60,15 @@ bool pack_is_keyword(const char* text, const char* keyword) {
     return std::strcmp(head, keyword) == 0;
 }
 
-int16_t pack_read_number(const char* text) {
-    while (std::isspace(static_cast<unsigned char>(*text))) ++text;
-    bool negative = *text == '-';
-    if (*text == '-' || *text == '+') ++text;
-    // 16-bit arithmetic, as the number is kept: digits beyond wrap around.
-    uint16_t value = 0;
-    for (; *text >= '0' && *text <= '9'; ++text) value = static_cast<uint16_t>(value * 10 + (*text - '0'));
-    if (negative) value = static_cast<uint16_t>(-value);
-    return static_cast<int16_t>(value);
-}
-
-int16_t pack_clamp_mode(int16_t mode) {
-    if (mode <= SVGA_MODE_320X200) return SVGA_MODE_320X200;
-    if (mode > PACK_HIGHEST_MODE) return PACK_HIGHEST_MODE;
-    return mode;
+bool pack_read_value(const char* text, int32_t lowest, int32_t highest, int32_t* value) {
+    if (!*text) return false;
+    int32_t number = 0;
+    for (; *text; ++text) {
+        if (*text < '0' || *text > '9') return false;
+        number = number * 10 + (*text - '0');
+        if (number > highest) return false;  // also keeps long digit strings from overflowing
+    }
+    if (number < lowest) return false;
+    *value = number;
+    return true;
 }

@@ -32,6 +32,7 @@ struct MachineConfig {
     AdapterConfig adapter;
     std::vector<KeyEntry> keys;
     std::string snapshots;           // folder for NNN.png, empty for none
+    std::string screenshots;         // folder for Ctrl+F5's PNGs, empty for the current one
     std::string sound = "off";       // "on", "off" or a .wav file
     int text_rows = 25;              // 25, 43 or 50
     bool fm = true;

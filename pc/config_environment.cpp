@@ -31,6 +31,7 @@ bool config_from_environment(MachineConfig& config, std::string& error) {
     if (const char* v = std::getenv("DOSPC_KEYS"))
         if (!config_parse_keys(v, config.keys, error)) return false;
     if (const char* v = std::getenv("DOSPC_SNAPSHOTS")) config.snapshots = v;
+    if (const char* v = std::getenv("DOSPC_SCREENSHOTS")) config.screenshots = v;
     if (const char* v = std::getenv("DOSPC_TRACE")) config.trace = v;
     config.sound = config.display == Display::headless ? "off" : "on";
     if (const char* v = std::getenv("DOSPC_SOUND")) {

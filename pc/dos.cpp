@@ -160,6 +160,14 @@ void dos_printf(const char* format, ...) {
     va_end(args);
 }
 
+void dos_error_printf(const char* format, ...) {
+    std::fflush(stdout);
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+}
+
 void dos_pause_ms(uint16_t milliseconds) {
     clock_wait_until(clock_now() + static_cast<uint64_t>(milliseconds) * 1'000'000);
 }

@@ -176,6 +176,9 @@ void dos_abandon_replacement(FILE* file);
 // Console output (standard output).
 void dos_print(const char* text);
 void dos_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Error output (standard error, DOS handle 2).  Standard output is flushed
+// first, so that the two keep their order on one screen.
+void dos_error_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The notices of the libraries built into the program, with their
 // licences, on standard output.
 void dos_print_notices();

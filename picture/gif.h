@@ -124,6 +124,70 @@ extern uint16_t gif_line_skip;
 extern uint16_t gif_line_keep;
 extern uint16_t gif_line_plain;
 
+// ---------------------------------------------------------------- frames
+// What becomes of an image's rectangle before the next image is drawn, as
+// its graphic control extension says.  Values 4 to 7 are undefined and
+// taken as GIF_DISPOSE_KEEP.
+constexpr uint16_t GIF_DISPOSE_NONE = 0;
+constexpr uint16_t GIF_DISPOSE_KEEP = 1;
+constexpr uint16_t GIF_DISPOSE_BACKGROUND = 2;  // the rectangle back to colour 0, as under the picture
+constexpr uint16_t GIF_DISPOSE_PREVIOUS = 3;    // the rectangle back to what it was before
+constexpr uint8_t GIF_CONTROL_LABEL = 0xF9;
+constexpr uint8_t GIF_APPLICATION_LABEL = 0xFF;
+constexpr int16_t GIF_NO_TRANSPARENT = -1;
+// A rectangle kept for GIF_DISPOSE_PREVIOUS may take this many bytes of
+// memory (a whole 320x200 screen); a larger one is kept as drawn.
+constexpr uint32_t GIF_SAVE_LIMIT = 64000;
+// A frame delay of 0 or 1 centisecond is played as this, as browsers do.
+constexpr uint16_t GIF_SHORTEST_DELAY_CS = 10;
+// Waits are made of pauses this long, a key and the time limit checked
+// between them.
+constexpr uint16_t GIF_WAIT_STEP_MS = 10;
+
+// The graphic control of the next image; back to none after each image.
+extern int16_t gif_transparent;
+extern uint16_t gif_disposal;
+extern uint16_t gif_delay_cs;
+// The disposal still to be done before the next image, and its rectangle
+// on the screen, clipped; the screen rows kept for GIF_DISPOSE_PREVIOUS.
+extern uint16_t gif_pending_disposal;
+extern int32_t gif_pending_x, gif_pending_y, gif_pending_width, gif_pending_height;
+extern uint8_t* gif_saved_rectangle;
+// The transparent colour of the rows being drawn; GIF_NO_TRANSPARENT while
+// no image row is drawn.
+extern int16_t gif_row_transparent;
+// The loop count of a NETSCAPE2.0 (or ANIMEXTS1.0) block: 0 for ever; how
+// many times the animation plays again after the first.
+extern uint16_t gif_loops;
+// The global colour table as read, loaded again for an image without a
+// table of its own after one with.
+extern Palette gif_global_palette;
+extern uint16_t gif_global_entries;
+extern uint16_t gif_local_loaded;
+
+// ---------------------------------------------------------------- playback
+// Set by the caller before gif_decode: play the frames with their delays
+// and loops; keep colour tables in gif_palette without loading them until
+// the first image is drawn, then fade it in; draw only the pixels of one
+// dissolve band out of gif_dissolve_bands (0: every pixel).
+extern uint16_t gif_animate;
+extern uint16_t gif_fade_in;
+extern uint16_t gif_dissolve_band;
+extern uint16_t gif_dissolve_bands;
+// Waiting: a time limit in milliseconds (0: none) on all waits of one
+// showing, and the milliseconds waited so far.
+extern uint32_t gif_wait_limit_ms;
+extern uint32_t gif_waited_ms;
+
+// Waits `milliseconds`, in steps of GIF_WAIT_STEP_MS; false as soon as a
+// key is waiting or the time limit has come.
+bool gif_wait(uint32_t milliseconds);
+// True when a key is waiting or the time limit has come.
+bool gif_wait_over();
+// The dissolve band of screen pixel (x, y): a hash of its place, so that
+// each band is a scatter of pixels over the whole screen.
+uint16_t gif_band_of(int32_t x, int32_t y);
+
 // Sets the decoder's state to its program-start values.
 void gif_init();
 
@@ -147,7 +211,10 @@ int16_t gif_probe_stream(FILE* stream, uint32_t position, int16_t* width_out, in
 // Stream reader.
 uint16_t gif_read_word();
 int16_t gif_expect_byte(uint8_t c);
-void gif_read_colour_table(uint16_t size_field, uint16_t resolution);
+void gif_read_colour_table(uint16_t size_field, uint16_t resolution, bool global);
+// Loads `entries` entries of gif_palette unless the palette is being held
+// for a fade-in.
+void gif_load_palette(uint16_t entries);
 
 // LZW decoder: decodes one image's data sub-blocks from gif_stream, leaving
 // the stream after them.  GIF_LZW_OK when the image ended with its end code,
@@ -159,3 +226,16 @@ void gif_begin_image();
 void gif_put_pixels(const uint8_t* pixels, uint16_t n);
 void gif_put_row(const uint8_t* pixels, int32_t count, int32_t x, int32_t y);
 void gif_fill_border(uint16_t width, uint16_t height, uint8_t background);
+// Fills a screen rectangle with one colour through gif_put_row.
+void gif_fill_rectangle(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t colour);
+
+// Frames: the extensions read, the rectangle kept and the disposal done.
+// False when the file ends inside the extension.
+bool gif_read_extension();
+// Before an image is drawn: the previous image's disposal, and this
+// image's rectangle noted (and kept, for GIF_DISPOSE_PREVIOUS).
+void gif_begin_frame();
+// After an image is drawn: its graphic control forgotten.
+void gif_end_frame();
+// Frees the kept rectangle and forgets the pending disposal.
+void gif_release_frames();

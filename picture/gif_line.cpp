@@ -52,7 +52,8 @@ void gif_next_row() {
 void gif_flush_row() {
     if (gif_row < gif_image_height) {
         int32_t rows = 1;
-        if (gif_interlaced && gif_first_image) {
+        // Rows filled ahead would show through a later row's transparent pixels.
+        if (gif_interlaced && gif_first_image && gif_row_transparent == GIF_NO_TRANSPARENT) {
             rows = GIF_INTERLACE_FILL[gif_pass];
             if (rows > gif_image_height - gif_row) rows = gif_image_height - gif_row;
         }
@@ -75,6 +76,32 @@ void gif_fill_span(int32_t x, int32_t y, int32_t count) {
         x += piece;
         count -= piece;
     }
+}
+
+// The screen row under a run merged with it, for runs that leave some
+// pixels as they are.
+uint8_t gif_merged_row[GIF_LINE_SIZE];
+
+// True when a pixel of the run is drawn: not the transparent colour of an
+// image row, and in the dissolve band being drawn.
+inline bool gif_pixel_drawn(uint8_t pixel, int32_t x, int32_t y) {
+    if (pixel == gif_row_transparent) return false;
+    return gif_dissolve_bands == 0 || gif_band_of(x, y) == gif_dissolve_band;
+}
+
+// Writes a clipped run, leaving the pixels that are not drawn as the screen
+// has them.
+void gif_write_run(const uint8_t* pixels, int32_t count, int32_t x, int32_t y) {
+    if (gif_row_transparent == GIF_NO_TRANSPARENT && gif_dissolve_bands == 0) {
+        svga_write_row(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint16_t>(count), pixels,
+                       SVGA_OP_COPY);
+        return;
+    }
+    svga_read_row(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint16_t>(count), gif_merged_row);
+    for (int32_t i = 0; i < count; ++i)
+        if (gif_pixel_drawn(pixels[i], x + i, y)) gif_merged_row[i] = pixels[i];
+    svga_write_row(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint16_t>(count), gif_merged_row,
+                   SVGA_OP_COPY);
 }
 
 }  // namespace
@@ -119,8 +146,12 @@ void gif_put_row(const uint8_t* pixels, int32_t count, int32_t x, int32_t y) {
     }
     if (count > gif_screen_width - x) count = gif_screen_width - x;
     if (count <= 0) return;
-    svga_write_row(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint16_t>(count), pixels,
-                   SVGA_OP_COPY);
+    gif_write_run(pixels, count, x, y);
+}
+
+void gif_fill_rectangle(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t colour) {
+    std::memset(gif_line, colour, sizeof gif_line);
+    for (int32_t row = 0; row < height; ++row) gif_fill_span(x, y + row, width);
 }
 
 void gif_fill_border(uint16_t width, uint16_t height, uint8_t background) {

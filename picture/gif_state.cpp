@@ -50,7 +50,43 @@ uint16_t gif_line_skip;
 uint16_t gif_line_keep;
 uint16_t gif_line_plain;
 
+int16_t gif_transparent;
+uint16_t gif_disposal;
+uint16_t gif_delay_cs;
+uint16_t gif_pending_disposal;
+int32_t gif_pending_x, gif_pending_y, gif_pending_width, gif_pending_height;
+uint8_t* gif_saved_rectangle;
+int16_t gif_row_transparent;
+uint16_t gif_loops;
+Palette gif_global_palette;
+uint16_t gif_global_entries;
+uint16_t gif_local_loaded;
+
+uint16_t gif_animate;
+uint16_t gif_fade_in;
+uint16_t gif_dissolve_band;
+uint16_t gif_dissolve_bands;
+uint32_t gif_wait_limit_ms;
+uint32_t gif_waited_ms;
+
 void gif_init() {
+    gif_transparent = GIF_NO_TRANSPARENT;
+    gif_disposal = GIF_DISPOSE_NONE;
+    gif_delay_cs = 0;
+    gif_pending_disposal = GIF_DISPOSE_NONE;
+    gif_pending_x = gif_pending_y = gif_pending_width = gif_pending_height = 0;
+    gif_saved_rectangle = nullptr;
+    gif_row_transparent = GIF_NO_TRANSPARENT;
+    gif_loops = 0;
+    std::memset(gif_global_palette, 0, sizeof gif_global_palette);
+    gif_global_entries = 0;
+    gif_local_loaded = 0;
+    gif_animate = 0;
+    gif_fade_in = 0;
+    gif_dissolve_band = 0;
+    gif_dissolve_bands = 0;
+    gif_wait_limit_ms = 0;
+    gif_waited_ms = 0;
     gif_stream = nullptr;
     gif_screen_width = 0;
     gif_screen_height = 0;

@@ -3,6 +3,7 @@
 // picture on the screen and walks the blocks, handing each image's pixel
 // data to the LZW decoder.
 #include <cstdio>
+#include <cstring>
 
 #include "pc/pc.h"
 #include "picture/gif.h"
@@ -27,20 +28,17 @@ bool gif_signature_ok() {
     return gif_expect_byte('G') == 0 && gif_expect_byte('I') == 0 && gif_expect_byte('F') == 0;
 }
 
-// Skips the data sub-blocks of an extension.  False when the file ends
-// inside them, which ends the walk like an end of file between blocks.
-bool gif_skip_extension() {
-    std::getc(gif_stream);  // label: every extension is skipped alike
-    for (;;) {
-        int length = std::getc(gif_stream);
-        if (length == EOF) return false;
-        if (length == 0) return true;
-        gif_skip_bytes(static_cast<uint16_t>(length));
-    }
+// The global colour table loaded again after an image that had its own.
+void gif_restore_global_table() {
+    if (!gif_local_loaded) return;
+    std::memcpy(gif_palette, gif_global_palette, sizeof gif_palette);
+    gif_load_palette(gif_global_entries);
+    gif_local_loaded = 0;
 }
 
-// Reads one image descriptor and its local colour table, then decodes the
-// image.  GIF_OK or GIF_ERR_DATA.
+// Reads one image descriptor and its colour table (its own, or the global
+// one again after an image that had its own), then draws the image as a
+// frame.  GIF_OK or GIF_ERR_DATA.
 int16_t gif_read_image(uint16_t resolution) {
     uint16_t left = gif_read_word();
     uint16_t top = gif_read_word();
@@ -50,28 +48,78 @@ int16_t gif_read_image(uint16_t resolution) {
     gif_image_top = gif_origin_y + static_cast<int32_t>(top) * gif_scale;
     uint8_t packed = gif_read_byte();
     gif_interlaced = (packed & 0x40) ? 1 : 0;
-    if (packed & 0x80) gif_read_colour_table(packed & 0x07, resolution);
+    if (packed & 0x80) {
+        gif_read_colour_table(packed & 0x07, resolution, false);
+        gif_local_loaded = 1;
+    } else {
+        gif_restore_global_table();
+    }
     uint8_t min_code_size = gif_read_byte();
-    if (gif_lzw_decode(min_code_size) != GIF_LZW_OK) return GIF_ERR_DATA;
+    gif_begin_frame();
+    GifLzwResult result = gif_lzw_decode(min_code_size);
+    gif_end_frame();
+    if (result != GIF_LZW_OK) return GIF_ERR_DATA;
     gif_first_image = 0;
     return GIF_OK;
 }
 
+// After an image: the held palette faded in once the first image is drawn,
+// and the image's delay when playing.  False when a key or the time limit
+// ends the playing.
+bool gif_after_image(uint16_t delay_cs) {
+    if (gif_fade_in) {
+        gif_fade_in = 0;
+        svga_fade_palette(gif_palette, true);
+    }
+    if (!gif_animate) return true;
+    uint32_t delay = delay_cs <= 1 ? GIF_SHORTEST_DELAY_CS : delay_cs;
+    return gif_wait(delay * 10);
+}
+
+// Back to the first block for another round of the animation: the picture
+// area cleared, as each round starts from an empty picture, and the global
+// colour table loaded again.
+void gif_restart(uint32_t first_block, uint16_t width, uint16_t height) {
+    gif_release_frames();
+    gif_fill_rectangle(gif_origin_x, gif_origin_y, static_cast<int32_t>(width) * gif_scale,
+                       static_cast<int32_t>(height) * gif_scale, 0);
+    gif_restore_global_table();
+    gif_seek(first_block);
+}
+
+// True when a played animation goes round again: more than one image, and
+// rounds left by its loop count (none given or 0: for ever).
+bool gif_plays_again(uint32_t images, uint32_t rounds) {
+    if (!gif_animate || images < 2 || gif_wait_over()) return false;
+    return gif_loops == 0 || rounds <= gif_loops;
+}
+
 // Walks the blocks after the logical screen until the trailer, the end of
-// the file or an error.
-int16_t gif_walk_blocks(uint16_t resolution) {
+// the file or an error; when playing, round after round as the loop count
+// says, until a key or the time limit.
+int16_t gif_walk_blocks(uint16_t resolution, uint16_t width, uint16_t height) {
+    uint32_t first_block = static_cast<uint32_t>(std::ftell(gif_stream));
+    uint32_t images = 0;
+    uint32_t rounds = 1;
     for (;;) {
         int introducer = std::getc(gif_stream);
         switch (introducer) {
-            case GIF_IMAGE_INTRODUCER:
+            case GIF_IMAGE_INTRODUCER: {
+                uint16_t delay_cs = gif_delay_cs;
                 if (gif_read_image(resolution) != GIF_OK) return GIF_ERR_DATA;
+                if (rounds == 1) ++images;
+                if (!gif_after_image(delay_cs)) return GIF_OK;
                 break;
+            }
             case GIF_EXTENSION_INTRODUCER:
-                if (!gif_skip_extension()) return GIF_OK;
+                if (!gif_read_extension()) return GIF_OK;
                 break;
             case GIF_TRAILER:
             case EOF:  // a stream that stops where a block could start is complete
-                return GIF_OK;
+                if (!gif_plays_again(images, rounds)) return GIF_OK;
+                ++rounds;
+                gif_restart(first_block, width, height);
+                break;
             default:
                 return GIF_ERR_DATA;
         }
@@ -101,9 +149,15 @@ int16_t gif_read_picture(int16_t autoscale) {
     uint16_t resolution = (packed >> 4) & 0x07;
     uint8_t background = gif_read_byte();
     gif_read_byte();  // pixel aspect
-    if (packed & 0x80) gif_read_colour_table(packed & 0x07, resolution);
+    gif_global_entries = 0;
+    gif_local_loaded = 0;
+    gif_loops = 0;
+    if (packed & 0x80) gif_read_colour_table(packed & 0x07, resolution, true);
     gif_fill_border(width, height, background);
-    return gif_walk_blocks(resolution);
+    int16_t result = gif_walk_blocks(resolution, width, height);
+    gif_release_frames();
+    gif_end_frame();
+    return result;
 }
 
 // Allocates the LZW string table; false when memory runs out.
@@ -128,7 +182,11 @@ uint16_t gif_read_word() {
 
 int16_t gif_expect_byte(uint8_t c) { return std::getc(gif_stream) == c ? 0 : -1; }
 
-void gif_read_colour_table(uint16_t size_field, uint16_t resolution) {
+void gif_load_palette(uint16_t entries) {
+    if (!gif_fade_in) svga_set_palette(gif_palette, 0, entries);
+}
+
+void gif_read_colour_table(uint16_t size_field, uint16_t resolution, bool global) {
     uint16_t entries = static_cast<uint16_t>(1u << (size_field + 1));
     // A table needing more colour bits than the descriptor claims is simply
     // cut to the DAC's six bits.
@@ -138,7 +196,11 @@ void gif_read_colour_table(uint16_t size_field, uint16_t resolution) {
         uint16_t v = gif_read_byte() & conversion.mask;
         gif_palette[i] = static_cast<uint8_t>((v * conversion.multiplier) >> conversion.shift);
     }
-    svga_set_palette(gif_palette, 0, entries);
+    if (global) {
+        std::memcpy(gif_global_palette, gif_palette, sizeof gif_palette);
+        gif_global_entries = entries;
+    }
+    gif_load_palette(entries);
 }
 
 int16_t gif_decode_stream(FILE* stream, uint32_t position, int16_t autoscale) {

@@ -29,10 +29,13 @@ if (($# == 0)); then
 fi
 program=("$(realpath "$1")" "${@:2}")
 work=$(mktemp -d)
-socket="kelvor-check-$$"
+# Each run has a tmux server of its own: a server just killed may still be
+# going away, and a new session on its socket would die with it.
+sockets=()
+socket=""
 failures=0
 cleanup() {
-  tmux -L "$socket" kill-server 2>/dev/null
+  for s in "${sockets[@]}"; do tmux -L "$s" kill-server 2>/dev/null; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -52,18 +55,24 @@ main_colours=$(convert "$work/ref/001.png" -format %c histogram:info: |
   sed -n 's/^ *\([0-9]*\): *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2;\3;\4/p' |
   while read -r count rgb; do ((count * 20 >= size)) && echo "$rgb"; done)
 
-# start RUN [PIPE]: the program in a fresh 100x40 terminal (its output into
-# PIPE when given); records its status and the terminal's settings when it
-# has ended.
+# start RUN [PIPE]: the program in a fresh 100x40 terminal on a server of its
+# own (its output into PIPE when given); records its status and the
+# terminal's settings when it has ended.  Returns once the program has taken
+# the alternate screen (or has ended).
 start() {
-  t kill-server 2>/dev/null
+  [ -n "$socket" ] && t kill-server 2>/dev/null
+  socket="kelvor-check-$$-$1"
+  sockets+=("$socket")
   local command
   command="cd $(printf %q "$work") && DOSPC_DISPLAY=terminal DOSPC_SOUND=off $(printf '%q ' "${program[@]}") ${2:-};"
   command+=" echo \$? > $1.status; stty -a > $1.stty; sleep 600"
   rm -f "$work/$1.status"
-  # A server just killed may still be going away: try again if so.
-  for _ in 1 2 3 4 5; do t new-session -d -x 100 -y 40 "$command" 2>/dev/null && break; sleep 0.3; done
-  sleep 1.5
+  t new-session -d -x 100 -y 40 "$command" || echo "FAIL: tmux would not start a session for $1"
+  for _ in $(seq 100); do
+    [ "$(t display -p '#{alternate_on}' 2>/dev/null)" = 1 ] || [ -s "$work/$1.status" ] && break
+    sleep 0.1
+  done
+  sleep 0.5  # the first frame drawn after the switch
 }
 ended() {  # ended RUN: waits for the program's end
   for _ in $(seq 50); do [ -s "$work/$1.status" ] && return 0; sleep 0.1; done
@@ -77,6 +86,7 @@ half_blocks_in_a_row() { grep -o '▀' <<<"$1" | wc -l; }
 
 # 1. Drawing.
 start draw
+for _ in $(seq 50); do t capture-pane -p | grep -q '▀' && break; sleep 0.1; done
 t capture-pane -e -p > "$work/capture"
 cells=$(grep -o '▀' "$work/capture" | wc -l)
 widest=$(while IFS= read -r line; do half_blocks_in_a_row "$line"; done < "$work/capture" | sort -n | tail -1)

@@ -107,6 +107,9 @@ void svga_select_bank(uint16_t bank);
 // Writes `count` pixels at (x, y) to (x + count - 1, y) with the operation;
 // the caller keeps the run on the screen.
 void svga_write_row(int16_t x, int16_t y, uint16_t count, const uint8_t* pixels, uint16_t op);
+// Reads `count` pixels from (x, y) on into `pixels`; the caller keeps the
+// run on the screen.
+void svga_read_row(int16_t x, int16_t y, uint16_t count, uint8_t* pixels);
 // Fills all video memory with the colour.
 void svga_clear_video_memory(uint8_t value);
 
@@ -134,6 +137,11 @@ void svga_bank_compaq(uint16_t bank);
 // Loads `count` DAC entries from `first` on (three bytes each, 0 to 63) at
 // the start of a vertical retrace.
 void svga_set_palette(const uint8_t* rgb, uint16_t first, uint16_t count);
+// Fades all 256 entries in SVGA_FADE_STEPS uploads, one a retrace: up from
+// black to `rgb` itself, or down from `rgb` to black.  Step k shows the
+// palette times k / SVGA_FADE_STEPS.
+constexpr uint16_t SVGA_FADE_STEPS = 32;
+void svga_fade_palette(const uint8_t* rgb, bool up);
 
 // ---------------------------------------------------------------- queries and text mode
 

@@ -27,3 +27,12 @@ void svga_set_palette(const uint8_t* rgb, uint16_t first, uint16_t count) {
     regs.buffer = const_cast<uint8_t*>(rgb);  // the BIOS only reads the block
     bios_video(regs);
 }
+
+void svga_fade_palette(const uint8_t* rgb, bool up) {
+    uint8_t step_palette[768];
+    for (uint16_t i = 0; i <= SVGA_FADE_STEPS; ++i) {
+        uint16_t k = up ? i : static_cast<uint16_t>(SVGA_FADE_STEPS - i);
+        for (int j = 0; j < 768; ++j) step_palette[j] = static_cast<uint8_t>(rgb[j] * k / SVGA_FADE_STEPS);
+        svga_set_palette(step_palette, 0, 256);
+    }
+}

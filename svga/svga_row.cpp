@@ -71,7 +71,47 @@ void row_write_planar(uint16_t bank, uint32_t row_offset, int16_t x, uint32_t co
     svga_reg_write(PORT_VGA_GRAPHICS, GC_READ_MAP, 0);
 }
 
+// Reads `count` pixels of a packed row from the window bytes at `offset` of
+// `bank` on, going on at offset 0 of the next bank past the window's end.
+void row_read_packed(uint32_t bank, uint32_t offset, uint32_t count, uint8_t* pixels) {
+    while (count > 0) {
+        uint32_t piece = std::min(count, WINDOW_BYTES - offset);
+        svga_select_bank(static_cast<uint16_t>(bank));
+        mem_read_block(SVGA_WINDOW_SEGMENT, static_cast<uint16_t>(offset), pixels, piece);
+        pixels += piece;
+        count -= piece;
+        ++bank;
+        offset = 0;
+    }
+}
+
+// The 360x480 mode read one plane at a time through the read map select.
+void row_read_planar(uint16_t bank, uint32_t row_offset, int16_t x, uint32_t count, uint8_t* pixels) {
+    svga_select_bank(bank);
+    for (uint32_t plane = 0; plane < PLANES; ++plane) {
+        uint32_t first = (plane - static_cast<uint32_t>(x)) % PLANES;
+        if (first >= count) continue;
+        uint32_t byte = row_offset + static_cast<uint32_t>(x + static_cast<int32_t>(first)) / PLANES;
+        svga_reg_write(VGA_GRAPHICS, GC_READ_MAP, static_cast<uint8_t>(plane));
+        for (uint32_t i = first; i < count; i += PLANES, ++byte)
+            pixels[i] = mem_read8(SVGA_WINDOW_SEGMENT, static_cast<uint16_t>(byte));
+    }
+    svga_reg_write(VGA_GRAPHICS, GC_READ_MAP, 0);
+}
+
 }  // namespace
+
+void svga_read_row(int16_t x, int16_t y, uint16_t count, uint8_t* pixels) {
+    if (count == 0 || y < 0 || y >= SVGA_ROW_TABLE_SIZE) return;
+    const SvgaRowStart& start = svga_row_table[y];
+    if (svga_mode == PLANAR_MODE) {
+        row_read_planar(start.bank, start.offset, x, count, pixels);
+        return;
+    }
+    int32_t sum = static_cast<int32_t>(start.offset) + x;
+    row_read_packed(static_cast<uint32_t>(start.bank + (sum >> 16)), static_cast<uint32_t>(sum) & 0xFFFF, count,
+                    pixels);
+}
 
 void svga_write_row(int16_t x, int16_t y, uint16_t count, const uint8_t* pixels, uint16_t op) {
     if (count == 0) return;

@@ -1,5 +1,5 @@
 // Ctrl+F5: the screen as a monitor shows it, saved as a PNG at 4:3 in the
-// current folder.
+// folder DOSPC_SCREENSHOTS names, else the current folder.
 #include <cerrno>
 #include <cstdio>
 
@@ -11,9 +11,16 @@ namespace {
 
 constexpr unsigned SCREENSHOT_MAX_NUMBER = 999;
 
+// The folder screenshots go to, with its separator; "" for the current one.
+std::string screenshot_folder() {
+    std::string folder = machine_config().screenshots;
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    return folder;
+}
+
 // Opens PROGRAM-NNN.png with the first number not in use; never overwrites.
 FILE* screenshot_create(std::string& name) {
-    std::string stem = frontend_program_name();
+    std::string stem = screenshot_folder() + frontend_program_name();
     for (unsigned n = 1; n <= SCREENSHOT_MAX_NUMBER; ++n) {
         char number[8];
         std::snprintf(number, sizeof number, "-%03u", n);
@@ -49,7 +56,8 @@ void frontend_screenshot() {
     if (file && std::fclose(file) != 0) written = false;
     if (!written) {
         if (file) std::remove(name.c_str());
-        machine_message("could not save a screenshot in the current folder");
+        std::string folder = screenshot_folder();
+        machine_message("could not save a screenshot in %s", folder.empty() ? "the current folder" : folder.c_str());
         return;
     }
     machine_message("screenshot %s", name.c_str());

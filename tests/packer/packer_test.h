@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "kelvor_machine.h"
+#include "picture/gif_reference.h"
 #include "tools/gif_writer.h"
 #include "run_program.h"
 #include "scratch_folder.h"
@@ -79,6 +80,23 @@ inline Bytes pattern_gif(uint16_t width, uint16_t height, bool interlaced = fals
 // decoder keeps its top six bits, the DAC shows those as eight.
 inline uint8_t shown(uint8_t v) { return dac_shown(v >> 2); }
 
+// The snapshot shows `gif` as the viewer puts it on a screen of its size.
+inline void expect_snapshot_shows(const fs::path& png, const Bytes& gif, bool autoscale = false) {
+    Snapshot shot = read_snapshot(png);
+    ASSERT_GT(shot.width, 0) << png;
+    GifReferenceScreen expected;
+    ASSERT_TRUE(gif_reference_screen(gif, shot.width, shot.height, autoscale, Bytes(768, 0), expected));
+    int wrong = 0;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            const uint8_t* rgb = &expected.dac[expected.pixels[size_t(y) * shot.width + x] * 3];
+            for (int k = 0; k < 3; ++k) {
+                if (shot.at(x, y)[k] != dac_shown(rgb[k])) ++wrong;
+            }
+        }
+    EXPECT_EQ(wrong, 0) << png;
+}
+
 // The record and trailer of a written program, read from its end.  Their
 // fields are packed: the tests compare copies of them (+record.length),
 // since the test macros take references, which a packed field cannot give.
@@ -139,14 +157,17 @@ struct PackerTest : ::testing::Test {
 // configuration, so that the machine can be looked at afterwards.
 struct InProcessRun {
     int status = -1;
-    std::string out;
+    std::string out;  // standard output
+    std::string err;  // standard error
 };
 
 inline InProcessRun run_kelvor_here(const MachineConfig& config, const std::vector<std::string>& args) {
     kelvor_boot(config, args);
     InProcessRun run;
     ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     run.status = kelvor_main_here();
+    run.err = ::testing::internal::GetCapturedStderr();
     run.out = ::testing::internal::GetCapturedStdout();
     return run;
 }

@@ -3,27 +3,9 @@
 // damaged on disk.
 #include <sys/stat.h>
 
-#include "picture/gif_reference.h"
 #include "packer_test.h"
 
 namespace {
-
-// The snapshot shows `gif` as the viewer puts it on a screen of its size.
-void expect_snapshot_shows(const fs::path& png, const Bytes& gif, bool autoscale = false) {
-    Snapshot shot = read_snapshot(png);
-    ASSERT_GT(shot.width, 0) << png;
-    GifReferenceScreen expected;
-    ASSERT_TRUE(gif_reference_screen(gif, shot.width, shot.height, autoscale, Bytes(768, 0), expected));
-    int wrong = 0;
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x) {
-            const uint8_t* rgb = &expected.dac[expected.pixels[size_t(y) * shot.width + x] * 3];
-            for (int k = 0; k < 3; ++k) {
-                if (shot.at(x, y)[k] != dac_shown(rgb[k])) ++wrong;
-            }
-        }
-    EXPECT_EQ(wrong, 0) << png;
-}
 
 mode_t current_umask() {
     mode_t mask = umask(0);
@@ -77,7 +59,7 @@ TEST_F(PackerTest, PackagerWithoutArgumentsShowsItsPictureThenTheUsage) {
     fs::create_directories("shots");
     ProgramResult r = kelvor({}, {"DOSPC_KEYS=space", "DOSPC_SNAPSHOTS=shots"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, banner() + PACK_USAGE + "\n");
+    EXPECT_EQ(r.err, banner() + "Nothing to pack: name a GIF picture, or a list file after @\n" + PACK_USAGE + "\n");
     Bytes builtin = read_bytes(test_build_dir() + "/packer/MORVANTE.GIF");
     ASSERT_FALSE(builtin.empty());
     EXPECT_EQ(read_snapshot("shots/001.png").width, 320);
@@ -135,7 +117,7 @@ TEST_F(PackerTest, DamagedViewersStopWithTheirMessages) {
         fs::permissions("D.EXE", fs::perms::owner_all);
         ProgramResult r = run("./D.EXE", {}, {"DOSPC_KEYS=x"});
         EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
-        EXPECT_EQ(r.out, c.out) << c.what;
+        EXPECT_EQ(r.err, c.out) << c.what;
     }
 }
 
@@ -176,7 +158,7 @@ TEST_F(PackerTest, ViewerWhoseLastPictureIsTheBuiltInOneRunsAsThePackager) {
     ASSERT_EQ(kelvor({"@show"}).status, 0);
     ProgramResult r = run("./SHOW.EXE", {}, {"DOSPC_KEYS=a"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, banner() + PACK_USAGE + "\n");
+    EXPECT_EQ(r.err, banner() + "Nothing to pack: name a GIF picture, or a list file after @\n" + PACK_USAGE + "\n");
 }
 
 TEST_F(PackerTest, ViewerOptionsLine) {
@@ -185,22 +167,36 @@ TEST_F(PackerTest, ViewerOptionsLine) {
     write_text("show", "p1\np2\n");
     ASSERT_EQ(kelvor({"p1"}).status, 0);
     ASSERT_EQ(kelvor({"@show"}).status, 0);
+    const std::string names = ": this program takes no file names, only options";
     struct Case {
         std::string program;
         std::vector<std::string> args;
-        std::string message;
+        std::string cause;  // "" for "?", which asks for the options line
+        std::string options;
     } cases[] = {
-        {"./P1.EXE", {"x"}, PACK_OPTIONS_ONE},          {"./P1.EXE", {"?"}, PACK_OPTIONS_ONE},
-        {"./P1.EXE", {"/fade"}, PACK_OPTIONS_ONE},      {"./P1.EXE", {"/mode=1", "x"}, PACK_OPTIONS_ONE},
-        {"./SHOW.EXE", {"x"}, PACK_OPTIONS_MANY},       {"./SHOW.EXE", {"?"}, PACK_OPTIONS_MANY},
-        {"./SHOW.EXE", {"@show"}, PACK_OPTIONS_MANY},
-        {"./P1.EXE", {"/cycle=0", "/cycle=0", "/cycle=0", "/cycle=0", "/cycle=0", "/cycle=0", "/cycle=0"},
+        {"./P1.EXE", {"x"}, "x" + names, PACK_OPTIONS_ONE},
+        {"./P1.EXE", {"?"}, "", PACK_OPTIONS_ONE},
+        {"./P1.EXE", {"/bounce"}, "Unknown option /bounce: expected /mode=m, /autoscale, /cycle=n or /stopkey=k",
          PACK_OPTIONS_ONE},
+        {"./P1.EXE", {"/mode=1", "x"}, "x" + names, PACK_OPTIONS_ONE},
+        {"./P1.EXE", {"/mode=7"}, "Option /mode=7: expected a number from 0 to 5 after /mode=", PACK_OPTIONS_ONE},
+        {"./SHOW.EXE", {"x"}, "x" + names, PACK_OPTIONS_MANY},
+        {"./SHOW.EXE", {"?"}, "", PACK_OPTIONS_MANY},
+        {"./SHOW.EXE", {"@show"}, "@show" + names, PACK_OPTIONS_MANY},
+        {"./P1.EXE", {"/cycle=0", "/cycle=0", "/cycle=0", "/cycle=0", "/cycle=0", "/cycle=0", "/cycle=0"},
+         "Too many arguments: 7 given, at most 6", PACK_OPTIONS_ONE},
     };
     for (const Case& c : cases) {
         ProgramResult r = run(c.program, c.args, {"DOSPC_KEYS=a,a"});
-        EXPECT_EQ(r.status, 1) << c.program << " " << c.args[0];
-        EXPECT_EQ(r.out, banner() + c.message + "\n") << c.program << " " << c.args[0];
+        if (c.cause.empty()) {
+            EXPECT_EQ(r.status, 0) << c.program << " " << c.args[0];
+            EXPECT_EQ(r.out, banner() + c.options + "\n") << c.program << " " << c.args[0];
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_EQ(r.status, 1) << c.program << " " << c.args[0];
+            EXPECT_EQ(r.err, banner() + c.cause + "\n" + c.options + "\n") << c.program << " " << c.args[0];
+            EXPECT_EQ(r.out, "");
+        }
     }
 }
 

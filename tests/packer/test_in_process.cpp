@@ -11,9 +11,12 @@ struct InProcess : PackerTest {
     void SetUp() override {
         PackerTest::SetUp();
         write_bytes("pic.gif", flat_gif(64, 40, 250, 0, 0));
-        write_text("text.gif", "This is not a picture at all.\n");
         ASSERT_EQ(kelvor({"pic"}).status, 0);
-        ASSERT_EQ(kelvor({"text.gif"}).status, 0);
+        // A viewer whose picture lost its signature on disk.
+        Bytes text = read_bytes("PIC.EXE");
+        const size_t picture = text.size() - RECORD_SIZE - TRAILER_SIZE - flat_gif(64, 40, 250, 0, 0).size();
+        std::memcpy(&text[picture], "TXT", 3);
+        write_bytes("TEXT.EXE", text);
         viewer = (folder / "PIC.EXE").string();
     }
 
@@ -32,10 +35,12 @@ struct InProcess : PackerTest {
     InProcessRun call(const std::function<void()>& step) {
         InProcessRun run;
         ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         run.status = machine_call([&] {
             step();
             return 0;
         });
+        run.err = ::testing::internal::GetCapturedStderr();
         run.out = ::testing::internal::GetCapturedStdout();
         return run;
     }
@@ -44,7 +49,7 @@ struct InProcess : PackerTest {
 TEST_F(InProcess, PackagerWithoutArgumentsReturnsToTextMode) {
     InProcessRun run = run_kelvor_here(config_with_keys("vga", "a"), {kelvor_path()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, banner() + PACK_USAGE + "\n");
+    EXPECT_EQ(run.err, banner() + "Nothing to pack: name a GIF picture, or a list file after @\n" + PACK_USAGE + "\n");
     EXPECT_EQ(graphics_active, 1);
     EXPECT_EQ(bios_video_mode(), 3);
 }
@@ -62,7 +67,7 @@ TEST_F(InProcess, ViewerReturnsToTheStartUpTextScreen) {
 TEST_F(InProcess, FatalStopAfterGraphicsReturnsToTextMode) {
     InProcessRun run = run_kelvor_here(config_with_keys("vga", "a"), {(folder / "TEXT.EXE").string()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, banner() + "Not a GIF type file!  Corrupted program.\n");
+    EXPECT_EQ(run.err, banner() + "Not a GIF type file!  Corrupted program.\n");
     EXPECT_EQ(bios_video_mode(), 3);
 }
 
@@ -77,7 +82,7 @@ TEST_F(InProcess, FatalStopBeforeGraphicsLeavesTheScreenAlone) {
     bios_video(regs);
     InProcessRun run = call([] { pack_main(dos_argc(), dos_argv()); });
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, banner() + "Corrupt EXE file!\n");
+    EXPECT_EQ(run.err, banner() + "Corrupt EXE file!\n");
     EXPECT_EQ(bios_video_mode(), 0x13);
     EXPECT_EQ(graphics_active, 0);
 }
@@ -85,7 +90,7 @@ TEST_F(InProcess, FatalStopBeforeGraphicsLeavesTheScreenAlone) {
 TEST_F(InProcess, MissingOwnFile) {
     InProcessRun run = run_kelvor_here(config_with_keys("vga", "a"), {(folder / "GONE.EXE").string()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, banner() + "Can't open Myself!?  Using DOS 3.x or later?\n");
+    EXPECT_EQ(run.err, banner() + "Can't open Myself!?  Using DOS 3.x or later?\n");
 }
 
 // Ctrl+C while a picture is on the screen: a timer tick that finds the
@@ -111,7 +116,7 @@ TEST_F(InProcess, BreakDuringTheShowEndsCleanly) {
 TEST_F(InProcess, BreakDuringABuildKeepsThePreviousProgram) {
     const Bytes previous = read_bytes("PIC.EXE");
     const std::vector<std::string> before = files();
-    kelvor_boot(test_config("vga"), {kelvor_path(), "text.gif", "PIC"});
+    kelvor_boot(test_config("vga"), {kelvor_path(), "pic", "/mode=1"});
     keyboard_break();
     InProcessRun run = call([] { pack_main(dos_argc(), dos_argv()); });
     EXPECT_EQ(run.status, DOS_EXIT_BREAK);
@@ -135,8 +140,8 @@ TEST_F(InProcess, ViewerInAFolderWithABackslash) {
     fs::create_directories("a\\b");
     fs::copy_file(viewer, folder / "a\\b" / "PIC.EXE");
     ProgramResult r = run((folder / "a\\b" / "PIC.EXE").string(), {}, {"DOSPC_KEYS=a"});
-    EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out + r.err, "");
 }
 
 // The builder copies the viewer from the file start-up opened too; only a
@@ -151,17 +156,17 @@ TEST_F(InProcess, BuilderStopsWhenItsFolderVanishes) {
         std::string message;
     } cases[] = {
         {"NEW", "COPY", 0, ""},
-        {"sub\\new", "sub", 1, "Can't open output file SUB\\NEW.EXE\n"},
+        {"sub\\new", "sub", 1, "Can't open output file SUB\\NEW.EXE\nNo such file or directory\n"},
     };
     for (const Case& c : cases) {
         open_container(test_config("vga"), {(folder / "COPY").string(), "pic", c.output});
         InProcessRun parsed = call([] { pack_parse_command_line(dos_argc(), dos_argv()); });
-        ASSERT_EQ(parsed.status, 0) << parsed.out;
+        ASSERT_EQ(parsed.status, 0) << parsed.err;
         fs::rename(c.vanishes, "aside");
         InProcessRun run = call([] { pack_build_output(output_name); });
         fs::rename("aside", c.vanishes);
         EXPECT_EQ(run.status, c.status) << c.output;
-        EXPECT_EQ(run.out.substr(0, banner().size() + c.message.size()), banner() + c.message) << c.output;
+        EXPECT_EQ(run.err, c.status ? banner() + c.message : "") << c.output;
         EXPECT_EQ(fs::exists("NEW.EXE"), c.status == 0) << c.output;
         fs::remove("NEW.EXE");
         EXPECT_TRUE(fs::is_empty("sub"));

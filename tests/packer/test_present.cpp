@@ -81,9 +81,12 @@ TEST_F(PackerTest, ModesTheCardLacksShowThePictureInTheNextModeDown) {
 
 TEST_F(PackerTest, PresentationFatalMessages) {
     write_bytes("pic.gif", flat_gif(64, 40, 250, 250, 0));
-    write_text("text.gif", "This is not a picture at all.\n");
     ASSERT_EQ(kelvor({"pic"}).status, 0);
-    ASSERT_EQ(kelvor({"text.gif"}).status, 0);  // stored without complaint
+    // A picture that lost its signature on disk after packing.
+    Bytes text = read_bytes("PIC.EXE");
+    std::memcpy(&text[text.size() - RECORD_SIZE - TRAILER_SIZE - flat_gif(64, 40, 250, 250, 0).size()], "TXT", 3);
+    write_bytes("TEXT.EXE", text);
+    fs::permissions("TEXT.EXE", fs::perms::owner_all);
     struct Case {
         std::string program;
         std::string setting;
@@ -96,7 +99,8 @@ TEST_F(PackerTest, PresentationFatalMessages) {
     for (const Case& c : cases) {
         ProgramResult r = run(c.program, {}, {c.setting, "DOSPC_KEYS=a"});
         EXPECT_EQ(r.status, 1) << c.message << r.err;
-        EXPECT_EQ(r.out, banner() + c.message + "\n");
+        EXPECT_EQ(r.err, banner() + c.message + "\n");
+        EXPECT_EQ(r.out, "");
     }
 }
 

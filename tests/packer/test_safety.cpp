@@ -26,35 +26,46 @@ struct Safety : PackerTest {
 TEST_F(Safety, BadInputsLeaveNoOutput) {
     fs::create_directories("folder.gif");
     write_bytes("nine.gif", Bytes(9, 'G'));
-    write_bytes("ten.gif", Bytes(10, 'G'));
+    write_bytes("twelve.gif", Bytes({'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0}));
+    write_bytes("jpeg.gif", Bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1}));
     write_bytes("good.gif", flat_gif(16, 16, 1, 1, 1));
     write_text("show", "good\nmissing\n");
     struct Case {
         std::vector<std::string> args;
-        std::string out;
+        std::string out;  // the report before the stop
+        std::string err;  // the stop and its cause, after the banner
     } cases[] = {
-        {{"nine"}, banner() + "Damaged input file NINE.GIF?\n"},
-        {{"missing"}, banner() + "Can't open input file MISSING.GIF\n"},
-        {{"folder.gif", "out"}, banner() + "Input file FOLDER.GIF is not a regular file!\n"},
-        {{"@show"},
-         banner() + " Input: GOOD.GIF, length " + std::to_string(flat_gif(16, 16, 1, 1, 1).size()) +
-             "\nCan't open input file MISSING.GIF\n"},
-        {{"good", "nowhere\\out"}, banner() + "Unable to open output file NOWHERE\\OUT.EXE\n"},
-        {{"good", "good.gif\\out"}, banner() + "Unable to open output file GOOD.GIF\\OUT\n"},
+        {{"nine"}, banner(),
+         "Damaged input file NINE.GIF?\nNINE.GIF is 9 bytes long; a GIF picture has at least 13 (its signature and "
+         "screen descriptor)\n"},
+        {{"twelve"}, banner(),
+         "Damaged input file TWELVE.GIF?\nTWELVE.GIF is 12 bytes long; a GIF picture has at least 13 (its signature "
+         "and screen descriptor)\n"},
+        {{"jpeg"}, banner(),
+         "Damaged input file JPEG.GIF?\nJPEG.GIF is not a GIF picture: it does not begin with GIF87a or GIF89a\n"},
+        {{"missing"}, banner(), "Can't open input file MISSING.GIF\nNo such file or directory\n"},
+        {{"folder.gif", "out"}, banner(), "Input file FOLDER.GIF is not a regular file!\n"},
+        {{"@show"}, banner() + " Input: GOOD.GIF, length " + std::to_string(flat_gif(16, 16, 1, 1, 1).size()) + "\n",
+         "Can't open input file MISSING.GIF\nNo such file or directory\n"},
+        {{"good", "nowhere\\out"}, "",
+         banner() + "Unable to open output file NOWHERE\\OUT.EXE\nNo such file or directory\n"},
+        {{"good", "good.gif\\out"}, "", banner() + "Unable to open output file GOOD.GIF\\OUT.EXE\nNot a directory\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> before = files();
         ProgramResult r = kelvor(c.args);
         EXPECT_EQ(r.status, 1) << c.args[0];
         EXPECT_EQ(r.out, c.out) << c.args[0];
+        EXPECT_EQ(r.err, c.err) << c.args[0];
         EXPECT_EQ(files(), before) << c.args[0];
     }
     EXPECT_EQ(read_bytes("nine.gif"), Bytes(9, 'G'));
     EXPECT_EQ(read_bytes("show"), Bytes({'g', 'o', 'o', 'd', '\n', 'm', 'i', 's', 's', 'i', 'n', 'g', '\n'}));
 
-    // Ten bytes are enough: the picture is not looked at until it is shown.
-    EXPECT_EQ(kelvor({"ten"}).status, 0);
-    EXPECT_TRUE(fs::exists("TEN.EXE"));
+    // Thirteen bytes, the signature and a screen descriptor, are enough to pack.
+    write_bytes("head.gif", Bytes({'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(kelvor({"head"}).status, 0);
+    EXPECT_TRUE(fs::exists("HEAD.EXE"));
 }
 
 TEST_F(Safety, UnwritableFolderLeavesNothing) {
@@ -70,7 +81,8 @@ TEST_F(Safety, UnwritableFolderLeavesNothing) {
     }
     ProgramResult r = kelvor({"pic", "locked\\out"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, banner() + "Unable to open output file LOCKED\\OUT.EXE\n");
+    // The cause depends on how the folder was locked.
+    EXPECT_EQ(r.err.rfind(banner() + "Unable to open output file LOCKED\\OUT.EXE\n", 0), 0u) << r.err;
     EXPECT_TRUE(fs::is_empty("locked"));
 }
 
@@ -93,8 +105,7 @@ struct FileSizeLimit {
 void expect_write_error(const ProgramResult& r, const std::string& what, const std::string& output = "PIC.EXE") {
     EXPECT_EQ(r.status, 1) << what;
     const std::string message = "Error writing to file " + output + "\n";
-    EXPECT_GE(r.out.size(), message.size()) << what;
-    EXPECT_EQ(r.out.substr(r.out.size() - std::min(r.out.size(), message.size())), message) << what << r.out;
+    EXPECT_EQ(r.err.substr(0, message.size()), message) << what << r.err;
     EXPECT_EQ(r.out.find("Output:"), std::string::npos) << what;
 }
 

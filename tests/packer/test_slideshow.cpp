@@ -39,10 +39,10 @@ struct Slideshow : PackerTest {
                     which = n + 1;
             pictures.push_back(which);
         }
-        last_out = r.out;
+        last_err = r.err;
         return {pictures, r.status};
     }
-    std::string last_out;
+    std::string last_err;
 };
 
 using Shows = std::pair<std::vector<int>, int>;
@@ -57,14 +57,20 @@ TEST_F(Slideshow, OrdersOfTheFourCycles) {
 TEST_F(Slideshow, StopKeyEndsTheShowEarly) {
     EXPECT_EQ(show({}, "a,esc"), Shows({1, 2}, 0));
     EXPECT_EQ(show({"/stopkey=32"}, "a,space"), Shows({1, 2}, 0));
-    // With a stop key of 0 only an extended key ends a repeating show.
-    EXPECT_EQ(show({"/cycle=2", "/stopkey=0"}, "esc,a,esc,up"), Shows({3, 2, 1, 3}, 0));
+    // With a stop key of 0 (stored, as no option gives it) only an extended
+    // key ends a repeating show.
+    Bytes program = read_bytes("SHOW.EXE");
+    const uint16_t no_key = 0;
+    std::memcpy(&program[program.size() - 12], &no_key, 2);
+    write_bytes("SHOW.EXE", program);
+    EXPECT_EQ(show({"/cycle=2"}, "esc,a,esc,up"), Shows({3, 2, 1, 3}, 0));
 }
 
 TEST_F(Slideshow, BadCycleStopsBeforeAnythingIsShown) {
-    for (const char* cycle : {"/cycle=4", "/cycle=-1", "/cycle=65535"}) {
+    for (const std::string cycle : {"/cycle=4", "/cycle=-1", "/cycle=65535"}) {
         EXPECT_EQ(show({cycle}, "a"), Shows({}, 1)) << cycle;
-        EXPECT_EQ(last_out, banner() + "Invalid cycle value!\n");
+        EXPECT_EQ(last_err, banner() + "Option " + cycle + ": expected a number from 0 to 3 after /cycle=\n" +
+                                PACK_OPTIONS_MANY + "\n");
     }
 }
 

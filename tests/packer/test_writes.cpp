@@ -58,7 +58,7 @@ TEST_F(Writes, FailedRebuildKeepsThePreviousProgram) {
     const std::vector<std::string> before = files();
     ProgramResult r = kelvor({"@broken", "show"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("Can't open input file MISSING.GIF"), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("Can't open input file MISSING.GIF\nNo such file or directory\n"), std::string::npos) << r.err;
     EXPECT_EQ(read_bytes("SHOW.EXE"), old_program);
     EXPECT_EQ(files(), before);
 }
@@ -111,7 +111,7 @@ TEST_F(Writes, OutputNamesThatAreNotProgramsOfOurs) {
     for (const Case& c : cases) {
         ProgramResult r = kelvor({"pic", c.output});
         EXPECT_EQ(r.status, 1) << c.output;
-        EXPECT_EQ(r.out, banner() + c.stop) << c.output;
+        EXPECT_EQ(r.err, banner() + c.stop) << c.output;
     }
     EXPECT_EQ(read_bytes("notes.exe"), Bytes({'m', 'y', ' ', 'n', 'o', 't', 'e', 's'}));
 
@@ -154,7 +154,7 @@ TEST_F(Writes, InputsThatAreNotPicturesOrListsOfFiles) {
     for (const Case& c : cases) {
         ProgramResult r = kelvor(c.args);
         EXPECT_EQ(r.status, 1) << c.args[0];
-        EXPECT_EQ(r.out.substr(r.out.size() - std::min(r.out.size(), c.stop.size())), c.stop) << c.args[0] << r.out;
+        EXPECT_EQ(r.err.substr(r.err.size() - std::min(r.err.size(), c.stop.size())), c.stop) << c.args[0] << r.err;
         EXPECT_EQ(files(), before) << c.args[0];
     }
 }

@@ -85,16 +85,33 @@ bool gif_reference_screen(const std::vector<uint8_t>& file, int width, int heigh
             for (int x = 0; x < width; ++x)
                 if (x < origin_x || x >= origin_x + w * scale || y < origin_y || y >= origin_y + h * scale)
                     put(x, y, static_cast<uint8_t>(gif->SBackGroundColor));
+    // Frames as a browser composes them: transparent pixels not drawn, and
+    // each frame's disposal done before the next (to colour 0, the screen
+    // under the picture, or back to the screen before the frame).
+    std::vector<uint8_t> before_frame;
+    int pending = DISPOSAL_UNSPECIFIED, pending_left = 0, pending_top = 0, pending_w = 0, pending_h = 0;
     for (int i = 0; i < gif->ImageCount; ++i) {
         const SavedImage& image = gif->SavedImages[i];
-        load(out.dac, image.ImageDesc.ColorMap, resolution);
+        if (pending == DISPOSE_BACKGROUND)
+            for (int y = 0; y < pending_h; ++y)
+                for (int x = 0; x < pending_w; ++x) put(pending_left + x, pending_top + y, 0);
+        if (pending == DISPOSE_PREVIOUS) out.pixels = before_frame;
+        GraphicsControlBlock control{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+        DGifSavedExtensionToGCB(gif, i, &control);
+        load(out.dac, image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap, resolution);
         int left = origin_x + image.ImageDesc.Left * scale, top = origin_y + image.ImageDesc.Top * scale;
+        pending = control.DisposalMode;
+        pending_left = left, pending_top = top;
+        pending_w = image.ImageDesc.Width * scale, pending_h = image.ImageDesc.Height * scale;
+        if (pending == DISPOSE_PREVIOUS) before_frame = out.pixels;
         for (int r = 0; r < image.ImageDesc.Height; ++r)
-            for (int c = 0; c < image.ImageDesc.Width; ++c)
+            for (int c = 0; c < image.ImageDesc.Width; ++c) {
+                int colour = image.RasterBits[static_cast<size_t>(r) * image.ImageDesc.Width + c];
+                if (colour == control.TransparentColor) continue;
                 for (int dy = 0; dy < scale; ++dy)
                     for (int dx = 0; dx < scale; ++dx)
-                        put(left + c * scale + dx, top + r * scale + dy,
-                            image.RasterBits[static_cast<size_t>(r) * image.ImageDesc.Width + c]);
+                        put(left + c * scale + dx, top + r * scale + dy, static_cast<uint8_t>(colour));
+            }
     }
     int error = 0;
     DGifCloseFile(gif, &error);

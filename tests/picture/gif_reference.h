@@ -2,7 +2,8 @@
 // same GIF file, and the screen and DAC the decoder should leave are
 // composed from its result by the viewer's rules (centred, magnified,
 // clipped, bordered; colour tables converted to 6 bits and loaded in file
-// order).  giflib's header stays inside gif_reference.cpp: its GIF_OK is a
+// order; frames composed with their transparency and disposal).  giflib's
+// header stays inside gif_reference.cpp: its GIF_OK is a
 // macro that would clash with the decoder's result code.
 #pragma once
 

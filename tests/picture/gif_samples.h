@@ -75,6 +75,30 @@ inline std::vector<GifSample> gif_samples() {
     p.images[2].extensions.push_back({0xFF, {{'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'}, {1, 0, 0}}});
     add("overlapping_images_with_extensions", p, 320, 200);
 
+    // Frames with transparency and each disposal: a transparent interlaced
+    // first frame over the empty screen, a frame cleared to colour 0, one
+    // put back as it was, one kept, an undefined disposal taken as kept,
+    // and a last frame drawn over what they left.
+    p = gif_sample_picture(200, 120, 16, 3, false, 5);
+    p.images[0].interlaced = true;
+    p.images[0].extensions.push_back({0xF9, {{0x01, 0, 0, 2}}});
+    const std::pair<uint8_t, uint8_t> frames[] = {{2 << 2 | 1, 1}, {3 << 2 | 1, 4}, {1 << 2, 0}, {6 << 2, 0}, {0x01, 3}};
+    uint16_t at = 10;
+    for (auto [packed, transparent] : frames) {
+        p.images.push_back(gif_sample_image(at, at / 2, 90, 60, 16, at, at % 20 == 0));
+        p.images.back().extensions.push_back({0xF9, {{packed, 5, 0, transparent}}});
+        at = static_cast<uint16_t>(at + 20);
+    }
+    add("transparency_and_disposals", p, 320, 200);
+
+    // A frame with its own table, then one back on the global table.
+    p = gif_sample_picture(160, 100, 16, 3);
+    p.images.push_back(gif_sample_image(20, 20, 40, 30, 4, 2));
+    p.images.back().local_table = gif_writer_colours(4, 11);
+    p.images.back().extensions.push_back({0xF9, {{3 << 2, 0, 0, 0}}});
+    p.images.push_back(gif_sample_image(60, 40, 40, 30, 16, 3));
+    add("global_table_after_local", p, 320, 200);
+
     // Local tables of 256 and 2 entries, then an image that uses the last.
     p = gif_sample_picture(320, 200, 8, 2);
     p.images.push_back(gif_sample_image(10, 10, 200, 100, 256, 4, true));

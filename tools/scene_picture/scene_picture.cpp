@@ -32,6 +32,11 @@
 //                                  outside shaded in COLOURS steps
 //   glyph C ROW...                 a character shape, rows of 0 and 1
 //   text X Y SCALE R G B WORD      a word in the glyphs, each dot SCALE wide
+//   frame CENTISECONDS             the canvas so far is a frame of an
+//                                  animation shown that long; a scene with
+//                                  frames is written as them alone, looping
+//                                  for ever, each after the first as the
+//                                  rectangle that changed
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -53,6 +58,8 @@ struct Scene {
     std::vector<uint8_t> palette;  // red, green, blue
     std::map<uint32_t, uint8_t> colour_index;
     std::map<char, std::vector<std::string>> glyphs;
+    std::vector<std::vector<uint8_t>> frames;  // canvases kept by 'frame'
+    std::vector<uint16_t> delays;              // their delays, centiseconds
 };
 
 struct SceneError {
@@ -244,6 +251,14 @@ void scene_command(Scene& scene, const std::string& command, std::istream& in) {
         return;
     }
     if (scene.pixels.empty()) throw SceneError{"'size' must come first"};
+    if (command == "frame") {
+        int delay = -1;
+        in >> delay;
+        if (delay < 0 || delay > 65535) throw SceneError{"bad frame delay"};
+        scene.frames.push_back(scene.pixels);
+        scene.delays.push_back(static_cast<uint16_t>(delay));
+        return;
+    }
     static const std::map<std::string, void (*)(Scene&, std::istream&)> painters = {
         {"gradient", paint_gradient}, {"disc", paint_disc},       {"ring", paint_ring},
         {"stars", paint_stars},       {"ridge", paint_ridge},     {"stripes", paint_stripes},
@@ -276,6 +291,31 @@ Scene scene_read(const char* path) {
     return scene;
 }
 
+// A frame as an image: all of it, or the rectangle where it differs from
+// the frame before (one pixel when nothing changed).
+GifWriterImage scene_frame_image(const Scene& scene, const std::vector<uint8_t>& pixels,
+                                 const std::vector<uint8_t>* before) {
+    int x0 = 0, y0 = 0, x1 = scene.width - 1, y1 = scene.height - 1;
+    if (before) {
+        x0 = scene.width, y0 = scene.height, x1 = -1, y1 = -1;
+        for (int y = 0; y < scene.height; ++y)
+            for (int x = 0; x < scene.width; ++x) {
+                size_t i = static_cast<size_t>(y) * scene.width + x;
+                if (pixels[i] == (*before)[i]) continue;
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+        if (x1 < 0) x0 = y0 = x1 = y1 = 0;
+    }
+    GifWriterImage image;
+    image.left = static_cast<uint16_t>(x0);
+    image.top = static_cast<uint16_t>(y0);
+    image.width = static_cast<uint16_t>(x1 - x0 + 1);
+    image.height = static_cast<uint16_t>(y1 - y0 + 1);
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) image.pixels.push_back(pixels[static_cast<size_t>(y) * scene.width + x]);
+    return image;
+}
+
 GifWriterPicture scene_gif(const Scene& scene) {
     GifWriterPicture picture;
     picture.width = static_cast<uint16_t>(scene.width);
@@ -289,7 +329,20 @@ GifWriterPicture scene_gif(const Scene& scene) {
     image.height = picture.height;
     image.interlaced = scene.interlace;
     image.pixels = scene.pixels;
-    picture.images.push_back(image);
+    if (scene.frames.empty()) {
+        picture.images.push_back(image);
+        return picture;
+    }
+    for (size_t f = 0; f < scene.frames.size(); ++f) {
+        GifWriterImage frame = f == 0 ? scene_frame_image(scene, scene.frames[0], nullptr)
+                                      : scene_frame_image(scene, scene.frames[f], &scene.frames[f - 1]);
+        frame.interlaced = scene.interlace;
+        if (f == 0)
+            frame.extensions.push_back({0xFF, {{'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'}, {1, 0, 0}}});
+        uint16_t delay = scene.delays[f];
+        frame.extensions.push_back({0xF9, {{1 << 2, uint8_t(delay), uint8_t(delay >> 8), 0}}});  // kept
+        picture.images.push_back(frame);
+    }
     return picture;
 }
 
