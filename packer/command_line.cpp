@@ -62,9 +62,10 @@ void pack_parse_picture_form(int argc, char** argv) {
         if (pack_is_option(argument)) {
             pack_take_option(argument, is_viewer ? PACK_IN_VIEWER : PACK_IN_ONE_PICTURE);
         } else if (std::strcmp(argument, "?") == 0) {
-            // Asked for: a report on standard output.
+            // A viewer answers "?" with its error stop: the options line, status 1.
+            if (is_viewer) pack_fatal(pack_usage_text());
+            // The packager's banner, asked for: a report on standard output.
             pack_print_banner();
-            if (is_viewer) dos_printf("%s\n", pack_usage_text());
             pack_close_files();
             dos_exit(0);
         } else if (is_viewer) {

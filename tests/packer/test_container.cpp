@@ -171,7 +171,7 @@ TEST_F(PackerTest, ViewerOptionsLine) {
     struct Case {
         std::string program;
         std::vector<std::string> args;
-        std::string cause;  // "" for "?", which asks for the options line
+        std::string cause;  // "" for "?", which stops with the options line alone
         std::string options;
     } cases[] = {
         {"./P1.EXE", {"x"}, "x" + names, PACK_OPTIONS_ONE},
@@ -188,15 +188,10 @@ TEST_F(PackerTest, ViewerOptionsLine) {
     };
     for (const Case& c : cases) {
         ProgramResult r = run(c.program, c.args, {"DOSPC_KEYS=a,a"});
-        if (c.cause.empty()) {
-            EXPECT_EQ(r.status, 0) << c.program << " " << c.args[0];
-            EXPECT_EQ(r.out, banner() + c.options + "\n") << c.program << " " << c.args[0];
-            EXPECT_EQ(r.err, "");
-        } else {
-            EXPECT_EQ(r.status, 1) << c.program << " " << c.args[0];
-            EXPECT_EQ(r.err, banner() + c.cause + "\n" + c.options + "\n") << c.program << " " << c.args[0];
-            EXPECT_EQ(r.out, "");
-        }
+        const std::string cause_line = c.cause.empty() ? "" : c.cause + "\n";
+        EXPECT_EQ(r.status, 1) << c.program << " " << c.args[0];
+        EXPECT_EQ(r.err, banner() + cause_line + c.options + "\n") << c.program << " " << c.args[0];
+        EXPECT_EQ(r.out, "");
     }
 }
 
