@@ -1,6 +1,8 @@
 // What shows the machine to a person: a window, the terminal, or nothing.
 #pragma once
 
+#include <string>
+
 #include "config.h"
 
 struct Frontend {
@@ -8,14 +10,17 @@ struct Frontend {
     bool (*frame)();        // a frame is due on the virtual clock: show the screen;
                             // true when the picture changed
     void (*shutdown)();     // program ended: restore the terminal, close the window
+    void (*notice)(const std::string& text);  // shows a short notice for a moment
 };
 
 // Starts the configured frontend.  Window falls back to the terminal when
-// no window can be opened; headless shows nothing.  Window and terminal get
+// no window can be opened, saying why in one line; without a terminal
+// either, that line is all and the result is false (the program does not
+// run).  Headless shows nothing.  Window and terminal get
 // a frame at the card's refresh rate of virtual time (less often while the
 // picture stays the same and nobody types), and take over SIGINT,
 // SIGTERM and SIGHUP (the first asks for a break, a second one ends the
 // process at once with the terminal restored).
-void frontend_start(const MachineConfig& config);
+bool frontend_start(const MachineConfig& config);
 void frontend_poll();
 void frontend_shutdown();

@@ -81,23 +81,34 @@ void frontend_frame_fire() {
 
 }  // namespace
 
-void frontend_start(const MachineConfig& config) {
+bool frontend_start(const MachineConfig& config) {
     active = Frontend{};
     frames_on = false;
-    if (config.display == Display::headless) return;
-    frontend_catch_signals();
-    bool started = config.display == Display::window && window_start(config, active);
-    if (!started && (config.display == Display::terminal || isatty(STDOUT_FILENO))) {
-        started = terminal_start(config, active);
-        if (started && config.display == Display::window)
-            machine_message("no window could be opened; the screen is drawn in the terminal");
+    if (config.display == Display::headless) return true;
+    std::string why;
+    bool started = config.display == Display::window && window_start(config, active, why);
+    bool on_terminal = config.display == Display::terminal || isatty(STDOUT_FILENO);
+    if (!started && on_terminal) started = terminal_start(config, active);
+    if (config.display == Display::window && !why.empty()) {
+        if (!started) {
+            machine_message("no window (%s)", why.c_str());
+            return false;
+        }
+        machine_message("no window (%s); the screen is drawn in the terminal", why.c_str());
+    } else if (!started) {
+        machine_message("no window and no terminal to show the screen on");
     }
-    if (!started) machine_message("no window and no terminal to show the screen on");
+    frontend_catch_signals();
     unchanged_frames = 0;
     frame_due = clock_now() + frame_period_ns();
     frame_last_wall = std::chrono::steady_clock::now();
     frames_on = true;
     clock_add_source(frontend_frame_next, frontend_frame_fire);
+    return true;
+}
+
+void frontend_notice(const std::string& text) {
+    if (active.notice) active.notice(text);
 }
 
 void frontend_wake() {

@@ -13,20 +13,31 @@
 
 // What a key press asks for: a word for the BIOS buffer, or something the
 // frontend keeps for itself.
-enum class KeyAction { none, bios, break_request, screenshot, fullscreen, mute };
+enum class KeyAction {
+    none, bios, break_request, screenshot, fullscreen, mute, volume_down, volume_up,
+    whole_pixels, square_pixels, help
+};
 
 struct KeyEvent {
     KeyAction action = KeyAction::none;
-    uint16_t word = 0;   // the BIOS word, for KeyAction::bios
+    uint16_t word = 0;   // the BIOS word: the key as the program would get it
 };
+
+// One line per key the frontend keeps, for Ctrl+F1 and the README.
+extern const char* const FRONTEND_KEY_HELP[];
+extern const int FRONTEND_KEY_HELP_COUNT;
 
 // The keys the frontend keeps, then the BIOS table.  Shared by the window
 // and the terminal so the two keep the same keys.
 KeyEvent frontend_key(uint16_t key, const KeyModifiers& modifiers);
 // Carries out a key event that needs no frontend of its own: BIOS words go
 // into the buffer, a break is requested, a screenshot is taken, the sound
-// muted.  Returns false for the ones left to the caller (fullscreen).
+// muted or louder, the keys listed.  Returns false for the ones left to
+// the caller (full screen, whole pixels, square pixels).
 bool frontend_key_act(const KeyEvent& event);
+// Shows a short notice for a moment: in the window's title, or the
+// terminal's.
+void frontend_notice(const std::string& text);
 
 // Someone typed: look at the picture at the full frame rate again.
 void frontend_wake();
@@ -53,6 +64,21 @@ struct ScreenRect {
 // The largest 4:3 rectangle in an area of `width` by `height` squares,
 // centred.
 ScreenRect frontend_fit_4_3(int width, int height);
+// How the window shows a picture: at 4:3 as a monitor does, or with square
+// pixels (the mode's own proportions); filtered to fill the area, or
+// enlarged by whole pixels only (each picture pixel the same number of
+// screen pixels, centred, smaller than the area where it must be).
+struct PictureShape {
+    bool square_pixels = false;
+    bool whole_pixels = false;
+};
+// Where a picture of `image_w` by `image_h` goes in an area of `width` by
+// `height`.
+ScreenRect frontend_picture_rect(int width, int height, uint32_t image_w, uint32_t image_h, PictureShape shape);
+// The first size of the window: the picture's shape enlarged by the largest
+// whole factor that fits `room_w` by `room_h` (the desktop's work area), or
+// shrunk to fit it when even the picture's own size does not.
+void frontend_window_size(uint32_t image_w, uint32_t image_h, PictureShape shape, int room_w, int room_h, int& w, int& h);
 // The size of an aspect-correct picture of a mode: 4:3, never fewer pixels
 // across or down than the mode has, at least 640x480.
 void frontend_aspect_size(uint32_t width, uint32_t height, uint32_t& out_width, uint32_t& out_height);
@@ -110,5 +136,8 @@ void tty_restore();
 void tty_restore_from_signal();
 
 // --- the two frontends ---
-bool window_start(const MachineConfig& config, Frontend& frontend);
+// False with the reason in `why` when no window can be had.
+bool window_start(const MachineConfig& config, Frontend& frontend, std::string& why);
+// Whether the environment names a display a window could open on.
+bool window_display_named();
 bool terminal_start(const MachineConfig& config, Frontend& frontend);

@@ -50,6 +50,52 @@ TEST(Picture, FitsTheLargest43AreaCentred) {
     }
 }
 
+TEST(Picture, WindowPlacesThePictureByItsShape) {
+    const PictureShape MONITOR{}, WHOLE{false, true}, SQUARE{true, false}, SQUARE_WHOLE{true, true};
+    struct Case {
+        int w, h;
+        uint32_t image_w, image_h;
+        PictureShape shape;
+        ScreenRect rect;
+    } cases[] = {
+        {1600, 1200, 320, 200, MONITOR, {0, 0, 1600, 1200}},
+        {1600, 1200, 320, 200, WHOLE, {0, 0, 1600, 1200}},       // 5 across, 6 down: still 4:3
+        {1600, 1200, 320, 200, SQUARE, {0, 100, 1600, 1000}},
+        {1600, 1200, 320, 200, SQUARE_WHOLE, {0, 100, 1600, 1000}},
+        {1000, 1000, 320, 200, SQUARE_WHOLE, {20, 200, 960, 600}},
+        {1280, 960, 640, 350, WHOLE, {0, 130, 1280, 700}},       // 2 by 2, the nearest to 4:3 that fits
+        {600, 450, 640, 480, WHOLE, {0, 0, 600, 450}},           // smaller than one pixel each: filtered
+        {1366, 768, 1024, 768, WHOLE, {171, 0, 1024, 768}},
+    };
+    for (const Case& c : cases) {
+        ScreenRect r = frontend_picture_rect(c.w, c.h, c.image_w, c.image_h, c.shape);
+        EXPECT_EQ((std::vector<int>{r.x, r.y, r.w, r.h}), (std::vector<int>{c.rect.x, c.rect.y, c.rect.w, c.rect.h}))
+            << c.image_w << "x" << c.image_h << " in " << c.w << "x" << c.h;
+    }
+}
+
+TEST(Picture, WindowOpensAtTheLargestWholeMultipleThatFitsTheWorkArea) {
+    struct Case {
+        uint32_t image_w, image_h;
+        bool square;
+        int room_w, room_h;
+        int w, h;
+    } cases[] = {
+        {1280, 1024, false, 1920, 1080, 1365, 1024},   // one screen pixel per picture pixel down
+        {1280, 1024, false, 1280, 1024, 1280, 960},    // does not fit whole: shrunk to the room
+        {320, 200, false, 1920, 1080, 1280, 960},
+        {320, 200, true, 1920, 1080, 1600, 1000},
+        {640, 480, false, 1920, 1040, 1280, 960},      // a panel takes 40 rows
+        {640, 480, false, 1280, 960, 1280, 960},
+    };
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        frontend_window_size(c.image_w, c.image_h, PictureShape{c.square, false}, c.room_w, c.room_h, w, h);
+        EXPECT_EQ((std::vector<int>{w, h}), (std::vector<int>{c.w, c.h}))
+            << c.image_w << "x" << c.image_h << " on " << c.room_w << "x" << c.room_h;
+    }
+}
+
 TEST(Picture, AspectCorrectSizeOfEveryModeIs43AndLosesNoPixels) {
     struct Case {
         uint32_t w, h, out_w, out_h;
