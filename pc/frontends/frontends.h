@@ -102,18 +102,51 @@ void frontend_screenshot();
 std::string frontend_program_name();
 
 // --- terminal drawing (terminal_draw.cpp) ---
-// What the terminal shows: cells of two pixels each (upper and lower half),
-// remembered so that a new frame sends only the cells that changed.
+// The terminal's own colour, as it was before the program drew.
+constexpr uint32_t TERMINAL_DEFAULT_COLOUR = 0xFF000000;
+
+// One character cell of the terminal.
+struct TerminalCell {
+    char32_t glyph = U' ';
+    uint32_t foreground = TERMINAL_DEFAULT_COLOUR;   // 0xRRGGBB
+    uint32_t background = TERMINAL_DEFAULT_COLOUR;
+    bool blink = false;
+    bool operator==(const TerminalCell&) const = default;
+};
+
+// What the terminal shows, remembered so that a new frame sends only the
+// cells that changed.
 struct TerminalCanvas {
     int cols = 0;
     int rows = 0;
     ScreenRect area;                 // the picture, in cells
-    std::vector<uint32_t> pixels;    // 0xRRGGBB, two per cell: upper, lower
+    std::vector<TerminalCell> cells; // cols * rows, rows top to bottom
     bool valid = false;              // false: the whole screen is drawn anew
 };
-// The text that brings the terminal from the canvas's last frame to
-// `image` drawn in a terminal of `cols` by `rows`; updates the canvas.
+
+// Makes the canvas fit a terminal of `cols` by `rows`, its picture area
+// 4:3 in cells about twice as tall as wide.  When the size changed (or the
+// canvas was not valid) the canvas is blank and the text returned clears
+// the screen; otherwise the text is empty.
+std::string terminal_layout(TerminalCanvas& canvas, int cols, int rows);
+// The text that brings the terminal from the canvas to `cells` (the
+// canvas's size); updates the canvas.
+std::string terminal_update(TerminalCanvas& canvas, const std::vector<TerminalCell>& cells);
+// A picture as upper half blocks in the canvas's picture area: each
+// cell's foreground the upper pixel, its background the lower one.
+void terminal_cells_half_blocks(const TerminalCanvas& canvas, const ScreenImage& image, std::vector<TerminalCell>& cells);
+// A text screen as its characters in Unicode with their colours, centred
+// in a larger terminal, its bottom and right cut off in a smaller one.
+void terminal_cells_text(const TerminalCanvas& canvas, const ScreenText& text, std::vector<TerminalCell>& cells);
+// Layout, half blocks and update in one: the text that draws `image`.
 std::string terminal_draw(TerminalCanvas& canvas, const ScreenImage& image, int cols, int rows);
+// The same for a text screen.
+std::string terminal_draw_text(TerminalCanvas& canvas, const ScreenText& text, int cols, int rows);
+
+// --- the card's character set (codepage.cpp) ---
+// The Unicode character of a code of code page 437.
+char16_t frontend_cp437_unicode(uint8_t code);
+void frontend_append_utf8(std::string& out, char32_t c);
 
 // --- the terminal as a device (tty.cpp) ---
 // Opens the controlling terminal for input: no line editing, no echo,

@@ -1,6 +1,6 @@
-// The terminal frontend: the screen drawn with half blocks on the terminal's
-// alternate screen from the program's first mode change on, keys from the
-// terminal.  A program that never changes the mode keeps the normal screen,
+// The terminal frontend: the screen drawn on the terminal's alternate
+// screen from the program's first mode change on (a text screen as text,
+// a picture as half blocks), keys from the terminal.  A program that never changes the mode keeps the normal screen,
 // where its output is.
 #include <chrono>
 
@@ -18,6 +18,7 @@ struct TerminalState {
     bool drawing = false;
     TerminalCanvas canvas;
     ScreenImage image;
+    ScreenText text;
     std::chrono::steady_clock::time_point last_draw;
 };
 
@@ -32,9 +33,12 @@ bool terminal_frame() {
     auto now = std::chrono::steady_clock::now();
     if (terminal.canvas.valid && now - terminal.last_draw < TERMINAL_FRAME_INTERVAL) return false;
     int cols, rows;
-    if (!tty_size(cols, rows) || !screen_render(terminal.image)) return false;
+    if (!tty_size(cols, rows)) return false;
+    std::string text;
+    if (screen_render_text(terminal.text)) text = terminal_draw_text(terminal.canvas, terminal.text, cols, rows);
+    else if (screen_render(terminal.image)) text = terminal_draw(terminal.canvas, terminal.image, cols, rows);
+    else return false;
     terminal.last_draw = now;
-    std::string text = terminal_draw(terminal.canvas, terminal.image, cols, rows);
     if (text.empty()) return false;
     tty_write(text);
     return true;

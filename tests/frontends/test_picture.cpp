@@ -2,6 +2,7 @@
 // screenshots, and the terminal's half-block cells.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <string>
 
@@ -189,6 +190,70 @@ TEST(TerminalDraw, DrawsHalfBlocksAt43AndThenOnlyWhatChanged) {
     EXPECT_EQ(count(resized, HALF_BLOCK), static_cast<size_t>(canvas.area.w) * canvas.area.h);
     EXPECT_EQ(canvas.area.h, 30);
     EXPECT_EQ(canvas.area.w, 80);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TerminalText, CodePage437ReadsAsUnicode) {
+    struct Case {
+        uint8_t code;
+        char32_t unicode;
+    } cases[] = {
+        {0x00, U' '}, {0x01, U'\u263A'}, {0x0F, U'\u263C'}, {0x41, U'A'}, {0x7F, U'\u2302'}, {0x80, U'\u00C7'},
+        {0xB3, U'\u2502'}, {0xC9, U'\u2554'}, {0xDB, U'\u2588'}, {0xE1, U'\u00DF'}, {0xFE, U'\u25A0'}, {0xFF, U' '},
+    };
+    for (const Case& c : cases) EXPECT_EQ(static_cast<char32_t>(frontend_cp437_unicode(c.code)), c.unicode) << int(c.code);
+    std::string utf8;
+    for (char32_t c : {U'A', U'\u00C7', U'\u2554', U'\U0001F600'}) frontend_append_utf8(utf8, c);
+    EXPECT_EQ(utf8, "A\xC3\x87\xE2\x95\x94\xF0\x9F\x98\x80");
+}
+
+// The characters of terminal output, its control sequences left out.
+std::string visible(const std::string& out) {
+    std::string shown;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i] != '\x1B') {
+            shown += out[i];
+            continue;
+        }
+        while (++i < out.size() && !std::isalpha(static_cast<unsigned char>(out[i]))) {}
+    }
+    return shown;
+}
+
+ScreenText text_screen(uint32_t columns, uint32_t rows, const std::string& letters) {
+    ScreenText text;
+    text.columns = columns;
+    text.rows = rows;
+    text.cells.resize(static_cast<size_t>(columns) * rows);
+    for (size_t i = 0; i < letters.size() && i < text.cells.size(); ++i) {
+        text.cells[i].code = static_cast<uint8_t>(letters[i]);
+        text.cells[i].foreground = 0xAAAAAA;
+    }
+    return text;
+}
+
+TEST(TerminalText, CellsAreTheScreensCharactersInTheirColours) {
+    ScreenText text = text_screen(4, 2, "Hi\xC9\xCD" "AB");
+    text.cells[1].blink = true;
+    text.cells[4].background = 0x0000AA;
+    TerminalCanvas canvas;
+    std::string first = terminal_draw_text(canvas, text, 8, 4);
+    // Centred: two columns and a row in.
+    EXPECT_NE(first.find("\x1B[2;3H\x1B[38;2;170;170;170m\x1B[48;2;0;0;0mH\x1B[5mi\x1B[25m\xE2\x95\x94\xE2\x95\x90"),
+              std::string::npos)
+        << first;
+    EXPECT_NE(first.find("\x1B[3;3H\x1B[48;2;0;0;170mA\x1B[48;2;0;0;0mB"), std::string::npos) << first;
+
+    // A letter changes: only it is sent.
+    text.cells[5].code = 'C';
+    std::string change = terminal_draw_text(canvas, text, 8, 4);
+    EXPECT_EQ(change, "\x1B[3;4H\x1B[38;2;170;170;170m\x1B[48;2;0;0;0mC\x1B[0m");
+
+    // A terminal smaller than the screen shows its top left.
+    EXPECT_EQ(visible(terminal_draw_text(canvas, text, 3, 1)), "Hi\xE2\x95\x94");
 }
 
 }  // namespace
