@@ -7,7 +7,10 @@
 #     normal screen afterwards, and the terminal is back in its normal mode
 #     (line input and echo on);
 #   - Ctrl+C, and SIGTERM, end it the way a break does (130), terminal
-#     restored; so does a crash (SIGSEGV, 139).
+#     restored; so does a crash (SIGSEGV, 139);
+#   - a text screen (textshow's) is drawn as text that reads in the pane.
+# The picture checks ask for half blocks (DOSPC_TERMINAL_GRAPHICS), the
+# drawing every terminal with 24-bit colour shows.
 # Usage: scripts/check_terminal.sh [PROGRAM [ARGS...]]
 # Without a program it runs build/tests/frontends/frontend_picture (bars of
 # known colours in mode 13h; any key but space ends it).  KELVOR_BUILD names
@@ -16,7 +19,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${KELVOR_BUILD:-build}
 KELVOR_EXTRA_PACKAGES="tmux imagemagick" scripts/setup.sh >/dev/null || exit 1
-cmake --build "$build" -j2 --target frontend_picture >/dev/null || exit 1
+cmake --build "$build" -j2 --target frontend_picture textshow >/dev/null || exit 1
 
 default_program=0
 if (($# == 0)); then
@@ -53,7 +56,8 @@ main_colours=$(convert "$work/ref/001.png" -format %c histogram:info: |
 start() {
   t kill-server 2>/dev/null
   local command
-  command="cd $(printf %q "$work") && DOSPC_DISPLAY=terminal DOSPC_SOUND=off $(printf '%q ' "${program[@]}");"
+  command="cd $(printf %q "$work") && DOSPC_DISPLAY=terminal DOSPC_TERMINAL_GRAPHICS=halfblocks DOSPC_SOUND=off"
+  command+=" $(printf '%q ' "${program[@]}");"
   command+=" echo \$? > $1.status; stty -a > $1.stty; sleep 600"
   rm -f "$work/$1.status"
   t new-session -d -x 100 -y 40 "$command"
@@ -118,6 +122,13 @@ for run in sigterm:TERM:130 crash:SEGV:139; do
   check "SIG$signal ends the program with $expected" test "$(cat "$work/$name.status" 2>/dev/null)" = "$expected"
   check "... terminal restored" terminal_normal "$name"
 done
+
+# 4. A text screen reads as text.
+program=("$PWD/$build/shows/textshow")
+start text
+t capture-pane -p > "$work/text"
+check "textshow's screen reads as text (\"press any key\")" grep -q "press any key" "$work/text"
+t send-keys Escape
 
 ((failures == 0)) && echo "terminal checks passed" || echo "$failures terminal checks failed"
 exit $((failures > 0))

@@ -10,6 +10,7 @@
 #include "../frontend.h"
 #include "../screen.h"
 #include "bios_keys.h"
+#include "chafa_library.h"
 
 // What a key press asks for: a word for the BIOS buffer, or something the
 // frontend keeps for itself.
@@ -143,6 +144,29 @@ std::string terminal_draw(TerminalCanvas& canvas, const ScreenImage& image, int 
 // The same for a text screen.
 std::string terminal_draw_text(TerminalCanvas& canvas, const ScreenText& text, int cols, int rows);
 
+// --- pictures in the terminal (terminal_graphics.cpp) ---
+struct TerminalPictures {
+    TerminalGraphics kind = TerminalGraphics::half_blocks;
+    bool detect = false;                 // ask the terminal at the first picture
+    ChafaLibrary chafa;
+    ChafaTermInfo* term_info = nullptr;  // the sequences for pixels
+    int cell_w = 10, cell_h = 20;        // a cell in the terminal's pixels
+    ScreenImage sent;                    // the picture last sent as pixels
+};
+// Opens the terminal graphics library when the configuration's kind needs
+// it; without it the kind is half blocks.
+void terminal_pictures_start(TerminalPictures& pictures, const MachineConfig& config);
+// The text that shows `image` in a terminal of `cols` by `rows` in the
+// chosen kind: nothing when nothing changed.
+std::string terminal_pictures_draw(TerminalPictures& pictures, TerminalCanvas& canvas, const ScreenImage& image,
+                                   int cols, int rows);
+void terminal_pictures_stop(TerminalPictures& pictures);
+// Whether pictures go as pixels (which cells drawn over do not all clear).
+bool terminal_pictures_pixels(const TerminalPictures& pictures);
+// Whether a terminal's answer to the device attributes query (ESC [ c)
+// lists sixel graphics.
+bool terminal_answer_has_sixel(const std::string& answer);
+
 // --- the card's character set (codepage.cpp) ---
 // The Unicode character of a code of code page 437.
 char16_t frontend_cp437_unicode(uint8_t code);
@@ -162,6 +186,11 @@ bool tty_screen_active();
 void tty_write(const std::string& text);
 // The terminal's size in cells.
 bool tty_size(int& cols, int& rows);
+// The terminal's size in pixels, where it tells (many do not).
+bool tty_pixel_size(int& width, int& height);
+// Sends `query` and waits up to `wait_ms` for an answer that ends a control
+// sequence (ESC [ ... letter); keys typed meanwhile are kept for reading.
+bool tty_query(const std::string& query, std::string& answer, int wait_ms);
 // Leaves the alternate screen, shows what was held, puts the terminal back
 // as it was.  Safe to call more than once.
 void tty_restore();

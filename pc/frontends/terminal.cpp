@@ -1,6 +1,7 @@
 // The terminal frontend: the screen drawn on the terminal's alternate
 // screen from the program's first mode change on (a text screen as text,
-// a picture as half blocks), keys from the terminal.  A program that never changes the mode keeps the normal screen,
+// a picture as pixels, symbols or half blocks: terminal_graphics.cpp), keys
+// from the terminal.  A program that never changes the mode keeps the normal screen,
 // where its output is.
 #include <chrono>
 
@@ -19,6 +20,8 @@ struct TerminalState {
     TerminalCanvas canvas;
     ScreenImage image;
     ScreenText text;
+    TerminalPictures pictures;
+    bool pixels_shown = false;       // the screen holds pixels, not only cells
     std::chrono::steady_clock::time_point last_draw;
 };
 
@@ -35,9 +38,15 @@ bool terminal_frame() {
     int cols, rows;
     if (!tty_size(cols, rows)) return false;
     std::string text;
-    if (screen_render_text(terminal.text)) text = terminal_draw_text(terminal.canvas, terminal.text, cols, rows);
-    else if (screen_render(terminal.image)) text = terminal_draw(terminal.canvas, terminal.image, cols, rows);
-    else return false;
+    bool is_text = screen_render_text(terminal.text);
+    if (!is_text && !screen_render(terminal.image)) return false;
+    // Between pixels and cells the screen is cleared: cells drawn over
+    // pixels do not replace all of them.
+    bool pixels = !is_text && terminal_pictures_pixels(terminal.pictures);
+    if (pixels != terminal.pixels_shown) terminal.canvas.valid = false;
+    if (is_text) text = terminal_draw_text(terminal.canvas, terminal.text, cols, rows);
+    else text = terminal_pictures_draw(terminal.pictures, terminal.canvas, terminal.image, cols, rows);
+    terminal.pixels_shown = !is_text && terminal_pictures_pixels(terminal.pictures);
     terminal.last_draw = now;
     if (text.empty()) return false;
     tty_write(text);
@@ -59,15 +68,17 @@ void terminal_poll() {
 }
 
 void terminal_shutdown() {
+    terminal_pictures_stop(terminal.pictures);
     tty_restore();
     terminal = TerminalState{};
 }
 
 }  // namespace
 
-bool terminal_start(const MachineConfig&, Frontend& frontend) {
+bool terminal_start(const MachineConfig& config, Frontend& frontend) {
     if (!tty_open_input()) return false;
     terminal = TerminalState{};
+    terminal_pictures_start(terminal.pictures, config);
     terminal.start_serial = screen_mode_serial();
     frontend.poll = terminal_poll;
     frontend.frame = terminal_frame;
