@@ -123,6 +123,7 @@ struct TerminalCanvas {
     ScreenRect area;                 // the picture, in cells
     std::vector<TerminalCell> cells; // cols * rows, rows top to bottom
     bool valid = false;              // false: the whole screen is drawn anew
+    std::string notice;              // shown over the bottom row while set
 };
 
 // Makes the canvas fit a terminal of `cols` by `rows`, its picture area
@@ -131,7 +132,7 @@ struct TerminalCanvas {
 // the screen; otherwise the text is empty.
 std::string terminal_layout(TerminalCanvas& canvas, int cols, int rows);
 // The text that brings the terminal from the canvas to `cells` (the
-// canvas's size); updates the canvas.
+// canvas's size) with the canvas's notice over them; updates the canvas.
 std::string terminal_update(TerminalCanvas& canvas, const std::vector<TerminalCell>& cells);
 // A picture as upper half blocks in the canvas's picture area: each
 // cell's foreground the upper pixel, its background the lower one.

@@ -13,6 +13,7 @@ namespace {
 // A terminal takes a while to draw a full frame; more than this many a
 // second would only queue up.
 constexpr auto TERMINAL_FRAME_INTERVAL = std::chrono::milliseconds(40);
+constexpr auto TERMINAL_NOTICE_TIME = std::chrono::seconds(3);
 
 struct TerminalState {
     uint32_t start_serial = 0;
@@ -22,6 +23,8 @@ struct TerminalState {
     ScreenText text;
     TerminalPictures pictures;
     bool pixels_shown = false;       // the screen holds pixels, not only cells
+    std::string notice;
+    std::chrono::steady_clock::time_point notice_until;
     std::chrono::steady_clock::time_point last_draw;
 };
 
@@ -37,6 +40,7 @@ bool terminal_frame() {
     if (terminal.canvas.valid && now - terminal.last_draw < TERMINAL_FRAME_INTERVAL) return false;
     int cols, rows;
     if (!tty_size(cols, rows)) return false;
+    if (!terminal.notice.empty() && now >= terminal.notice_until) terminal.notice.clear();
     std::string text;
     bool is_text = screen_render_text(terminal.text);
     if (!is_text && !screen_render(terminal.image)) return false;
@@ -44,6 +48,7 @@ bool terminal_frame() {
     // pixels do not replace all of them.
     bool pixels = !is_text && terminal_pictures_pixels(terminal.pictures);
     if (pixels != terminal.pixels_shown) terminal.canvas.valid = false;
+    terminal.canvas.notice = terminal.notice;
     if (is_text) text = terminal_draw_text(terminal.canvas, terminal.text, cols, rows);
     else text = terminal_pictures_draw(terminal.pictures, terminal.canvas, terminal.image, cols, rows);
     terminal.pixels_shown = !is_text && terminal_pictures_pixels(terminal.pictures);
@@ -67,6 +72,12 @@ void terminal_poll() {
     }
 }
 
+void terminal_notice(const std::string& text) {
+    terminal.notice = text;
+    terminal.notice_until = std::chrono::steady_clock::now() + TERMINAL_NOTICE_TIME;
+    frontend_wake();
+}
+
 void terminal_shutdown() {
     terminal_pictures_stop(terminal.pictures);
     tty_restore();
@@ -83,5 +94,6 @@ bool terminal_start(const MachineConfig& config, Frontend& frontend) {
     frontend.poll = terminal_poll;
     frontend.frame = terminal_frame;
     frontend.shutdown = terminal_shutdown;
+    frontend.notice = terminal_notice;
     return true;
 }

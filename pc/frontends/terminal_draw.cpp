@@ -42,6 +42,15 @@ void append_pen(std::string& out, Pen& pen, const TerminalCell& cell) {
     pen.touched = true;
 }
 
+// A notice: dark text on light grey, from the bottom row's left.
+void overlay_notice(const TerminalCanvas& canvas, std::vector<TerminalCell>& cells) {
+    if (canvas.notice.empty() || canvas.rows <= 0) return;
+    size_t at = static_cast<size_t>(canvas.rows - 1) * canvas.cols;
+    std::string text = " " + canvas.notice + " ";
+    for (size_t i = 0; i < text.size() && i < static_cast<size_t>(canvas.cols); ++i)
+        cells[at + i] = TerminalCell{static_cast<unsigned char>(text[i]), 0x000000, 0xC0C0C0, false};
+}
+
 }  // namespace
 
 std::string terminal_layout(TerminalCanvas& canvas, int cols, int rows) {
@@ -61,12 +70,18 @@ std::string terminal_layout(TerminalCanvas& canvas, int cols, int rows) {
 std::string terminal_update(TerminalCanvas& canvas, const std::vector<TerminalCell>& cells) {
     std::string out;
     if (cells.size() != canvas.cells.size()) return out;
+    std::vector<TerminalCell> noticed;
+    const std::vector<TerminalCell>& shown = canvas.notice.empty() ? cells : noticed;
+    if (!canvas.notice.empty()) {
+        noticed = cells;
+        overlay_notice(canvas, noticed);
+    }
     Pen pen;
     int cursor_row = -1, cursor_col = -1;
     for (int row = 0; row < canvas.rows; ++row) {
         for (int col = 0; col < canvas.cols; ++col) {
             size_t at = static_cast<size_t>(row) * canvas.cols + col;
-            const TerminalCell& cell = cells[at];
+            const TerminalCell& cell = shown[at];
             if (canvas.cells[at] == cell) continue;
             canvas.cells[at] = cell;
             if (row != cursor_row || col != cursor_col) {

@@ -111,6 +111,8 @@ std::string draw_pixels(TerminalPictures& pictures, TerminalCanvas& canvas, cons
                         int rows) {
     std::string out = terminal_layout(canvas, cols, rows);
     if (!out.empty()) pictures.sent = ScreenImage{};
+    // The cells stay blank but for a notice in the row below the picture.
+    out += terminal_update(canvas, std::vector<TerminalCell>(canvas.cells.size()));
     if (image.width == pictures.sent.width && image.height == pictures.sent.height && image.rgb == pictures.sent.rgb)
         return out;
     canvas.area = pixel_area(pictures, cols, rows);

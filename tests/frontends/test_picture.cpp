@@ -256,4 +256,14 @@ TEST(TerminalText, CellsAreTheScreensCharactersInTheirColours) {
     EXPECT_EQ(visible(terminal_draw_text(canvas, text, 3, 1)), "Hi\xE2\x95\x94");
 }
 
+TEST(TerminalText, ANoticeCoversTheBottomRowUntilItIsCleared) {
+    ScreenText text = text_screen(10, 3, "first row." "          " "last row..");
+    TerminalCanvas canvas;
+    terminal_draw_text(canvas, text, 10, 3);
+    canvas.notice = "volume 50%";
+    EXPECT_EQ(visible(terminal_draw_text(canvas, text, 10, 3)), " volume 50");
+    canvas.notice.clear();
+    EXPECT_EQ(visible(terminal_draw_text(canvas, text, 10, 3)), "last row..");
+}
+
 }  // namespace
