@@ -4,8 +4,10 @@
 // bars), prints each key it reads until a key other than space, returns to
 // text mode and exits with 0.  A break (window closed, Ctrl+Break, Ctrl+C)
 // goes through its INT 23h handler, which returns to text mode, says so and
-// ends with 130.
+// ends with 130.  Given a VESA mode number in hex (107 for 1280x1024), it
+// sets that mode instead and leaves the screen black.
 #include <cstdint>
+#include <cstdlib>
 
 #include "pc/pc.h"
 
@@ -61,10 +63,21 @@ void on_break() {
 
 }  // namespace
 
-int frontend_picture(int, char**) {
+void set_vesa_mode(uint16_t mode) {
+    BiosRegs regs{};
+    regs.ax = 0x4F02;
+    regs.bx = mode;
+    bios_video(regs);
+}
+
+int frontend_picture(int argc, char** argv) {
     int_set_vector(0x23, on_break);
-    set_mode(0x0013);
-    draw();
+    if (argc > 1) {
+        set_vesa_mode(static_cast<uint16_t>(std::strtoul(argv[1], nullptr, 16)));
+    } else {
+        set_mode(0x0013);
+        draw();
+    }
     for (;;) {
         uint8_t key = dos_key_read();
         if (key == 0) dos_printf("key 0 %02X\n", dos_key_read());
