@@ -57,12 +57,26 @@ int pixel_mode(TerminalGraphics kind) {
     }
 }
 
+// The size of a cell in the pixels sent.  Sixels are shown as sent, so
+// they go at the terminal's own pixels; kitty and iTerm2 scale a picture
+// to the cells it is given, so it goes at no more than its own pixels (a
+// fraction of the bytes for a small mode on a large terminal).
+void sent_cell_size(const TerminalPictures& pictures, const ScreenImage& image, int cols, int rows, int& w, int& h) {
+    w = pictures.cell_w;
+    h = pictures.cell_h;
+    if (pictures.kind != TerminalGraphics::kitty && pictures.kind != TerminalGraphics::iterm2) return;
+    w = std::clamp((static_cast<int>(image.width) + cols - 1) / std::max(cols, 1), 1, w);
+    h = std::clamp((static_cast<int>(image.height) + rows - 1) / std::max(rows, 1), 1, h);
+}
+
 // A canvas of the library `cols` by `rows` cells with `image` drawn in it.
 ChafaCanvas* library_canvas(const TerminalPictures& pictures, const ScreenImage& image, int cols, int rows) {
     const ChafaLibrary& chafa = pictures.chafa;
     ChafaCanvasConfig* config = chafa.config_new();
+    int cell_w, cell_h;
+    sent_cell_size(pictures, image, cols, rows, cell_w, cell_h);
     chafa.config_set_geometry(config, cols, rows);
-    chafa.config_set_cell_geometry(config, pictures.cell_w, pictures.cell_h);
+    chafa.config_set_cell_geometry(config, cell_w, cell_h);
     chafa.config_set_canvas_mode(config, CHAFA_CANVAS_MODE_TRUECOLOR);
     chafa.config_set_pixel_mode(config, pixel_mode(pictures.kind));
     ChafaCanvas* canvas = chafa.canvas_new(config);
