@@ -14,9 +14,10 @@ struct Frontend {
 };
 
 // Starts the configured frontend.  Window falls back to the terminal when
-// no window can be opened, saying why in one line; without a terminal
-// either, that line is all and the result is false (the program does not
-// run).  Headless shows nothing.  Window and terminal get
+// no window can be opened, saying why in one line.  Without a terminal
+// either, the program runs with nothing shown, unless there was no display
+// to open a window on: then that line is all and the result is false (the
+// program does not run).  Headless shows nothing.  Window and terminal get
 // a frame at the card's refresh rate of virtual time (less often while the
 // picture stays the same and nobody types), and take over SIGINT,
 // SIGTERM and SIGHUP (the first asks for a break, a second one ends the

@@ -87,16 +87,19 @@ bool frontend_start(const MachineConfig& config) {
     if (config.display == Display::headless) return true;
     std::string why;
     bool started = config.display == Display::window && window_start(config, active, why);
+    bool window_failed = config.display == Display::window && !started;
     bool on_terminal = config.display == Display::terminal || isatty(STDOUT_FILENO);
     if (!started && on_terminal) started = terminal_start(config, active);
-    if (config.display == Display::window && !why.empty()) {
-        if (!started) {
-            machine_message("no window (%s)", why.c_str());
-            return false;
-        }
-        machine_message("no window (%s); the screen is drawn in the terminal", why.c_str());
+    std::string cause = why.empty() ? "no window" : "no window (" + why + ")";
+    if (window_failed && started) {
+        machine_message("%s; the screen is drawn in the terminal", cause.c_str());
+    } else if (window_failed && !window_display_named()) {
+        // Asked for a window where there is no display and no terminal:
+        // nothing could be seen, so the program does not run.
+        machine_message("%s", cause.c_str());
+        return false;
     } else if (!started) {
-        machine_message("no window and no terminal to show the screen on");
+        machine_message("%s and no terminal to show the screen on", cause.c_str());
     }
     frontend_catch_signals();
     unchanged_frames = 0;

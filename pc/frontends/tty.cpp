@@ -173,9 +173,15 @@ void tty_write(const std::string& text) {
     if (tty_fd >= 0) write_all(tty_fd, text.data(), text.size());
 }
 
+// The terminal's size in cells and in pixels (0 where it does not tell).
+bool tty_window_size(struct winsize& size) {
+    size = {};
+    return tty_fd >= 0 && ioctl(tty_fd, TIOCGWINSZ, &size) == 0;
+}
+
 bool tty_size(int& cols, int& rows) {
-    struct winsize size{};
-    if (tty_fd < 0 || ioctl(tty_fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
+    struct winsize size;
+    if (!tty_window_size(size) || size.ws_col == 0 || size.ws_row == 0) return false;
     cols = size.ws_col;
     rows = size.ws_row;
     return true;
@@ -186,8 +192,8 @@ void tty_restore() { restore(false); }
 void tty_restore_from_signal() { restore(true); }
 
 bool tty_pixel_size(int& width, int& height) {
-    struct winsize size{};
-    if (tty_fd < 0 || ioctl(tty_fd, TIOCGWINSZ, &size) != 0 || size.ws_xpixel == 0 || size.ws_ypixel == 0) return false;
+    struct winsize size;
+    if (!tty_window_size(size) || size.ws_xpixel == 0 || size.ws_ypixel == 0) return false;
     width = size.ws_xpixel;
     height = size.ws_ypixel;
     return true;

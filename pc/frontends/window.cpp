@@ -292,11 +292,9 @@ bool window_start(const MachineConfig&, Frontend& frontend, std::string& why) {
         why = "no display to open it on: DISPLAY and WAYLAND_DISPLAY are not set";
         return false;
     }
+    // Without SDL2, sdl_library has said so, naming what to install.
     sdl = sdl_library();
-    if (!sdl) {
-        why = "no SDL2";
-        return false;
-    }
+    if (!sdl) return false;
     // The frontend handles SIGINT and SIGTERM itself (a break); presents
     // are paced by the virtual clock, not by the display's refresh.
     sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
