@@ -11,6 +11,10 @@
 
 enum class Display { window, terminal, headless };
 
+// How the terminal shows a graphics mode: chosen by what the terminal
+// answers, or by hand.
+enum class TerminalGraphics { automatic, kitty, sixel, iterm2, symbols, half_blocks };
+
 struct AdapterConfig {
     bool vga_bios = true;            // false: "none", no VGA BIOS at all
     std::string chip = "vga";        // a chip's name in the chipset registry
@@ -38,6 +42,8 @@ struct MachineConfig {
     bool fm = true;
     uint32_t memory_kb = 0;          // 0: no limit
     std::string sdl_library = "libSDL2-2.0.so.0";  // opened for the window and sound
+    std::string chafa_library = "libchafa.so.0";   // opened for pictures in the terminal
+    TerminalGraphics terminal_graphics = TerminalGraphics::automatic;
     std::string trace;               // file for the trace of unimplemented accesses, empty for none
 };
 

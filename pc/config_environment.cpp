@@ -69,5 +69,27 @@ bool config_from_environment(MachineConfig& config, std::string& error) {
         config.memory_kb = kb;
     }
     if (const char* v = std::getenv("DOSPC_SDL_LIBRARY"); v && *v) config.sdl_library = v;
+    if (const char* v = std::getenv("DOSPC_CHAFA_LIBRARY"); v && *v) config.chafa_library = v;
+    if (const char* v = std::getenv("DOSPC_TERMINAL_GRAPHICS")) {
+        static const struct {
+            const char* name;
+            TerminalGraphics kind;
+        } KINDS[] = {
+            {"auto", TerminalGraphics::automatic}, {"kitty", TerminalGraphics::kitty},
+            {"sixel", TerminalGraphics::sixel},     {"iterm2", TerminalGraphics::iterm2},
+            {"symbols", TerminalGraphics::symbols}, {"halfblocks", TerminalGraphics::half_blocks},
+        };
+        bool known = false;
+        for (const auto& k : KINDS)
+            if (std::string(v) == k.name) {
+                config.terminal_graphics = k.kind;
+                known = true;
+            }
+        if (!known) {
+            error = std::string("DOSPC_TERMINAL_GRAPHICS: \"") + v +
+                    "\" is not a kind of terminal graphics; it takes auto, kitty, sixel, iterm2, symbols or halfblocks";
+            return false;
+        }
+    }
     return true;
 }

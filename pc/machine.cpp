@@ -108,7 +108,11 @@ int machine_run(int argc, char** argv, int (*program)(int argc, char** argv)) {
     args.push_back(machine_executable_path(argc > 0 ? argv[0] : nullptr));
     for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
     if (!machine_boot(config, args)) return 2;
-    frontend_start(config);
+    if (!frontend_start(config)) {
+        fm_detach();
+        trace_close();
+        return 1;
+    }
     // A recording that cannot even be opened stops the run before the program.
     int status = machine_failed() ? 1 : machine_call([&] { return program(dos_argc(), dos_argv()); });
     fm_detach();

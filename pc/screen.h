@@ -13,9 +13,26 @@ struct ScreenImage {
     bool text = true;           // a text mode is on screen
 };
 
+// A text screen as its characters: each cell the character's code in the
+// card's character set (code page 437) and its two colours (0xRRGGBB).
+struct ScreenTextCell {
+    uint8_t code = ' ';
+    bool blink = false;         // the attribute blinks the character
+    uint32_t foreground = 0, background = 0;
+};
+
+struct ScreenText {
+    uint32_t columns = 0;
+    uint32_t rows = 0;
+    std::vector<ScreenTextCell> cells;  // rows top to bottom
+};
+
 // Renders the current screen at the mode's own resolution.  False when
 // there is nothing to show (no card).
 bool screen_render(ScreenImage& image);
+// The current text screen's characters.  False when a graphics mode (or
+// nothing) is on screen.
+bool screen_render_text(ScreenText& text);
 // Counts mode changes, so a frontend knows when to open or resize.
 uint32_t screen_mode_serial();
 // Refresh rate of the current mode in Hz.

@@ -11,7 +11,10 @@
 #   - with its output into a pipe nobody reads (`PROGRAM | true`), the
 #     SIGPIPE at its end leaves the terminal normal;
 #   - a stop (SIGTSTP) gives the normal screen back, a continue takes the
-#     alternate screen again and keys still reach the program.
+#     alternate screen again and keys still reach the program;
+#   - a text screen (textshow's) is drawn as text that reads in the pane.
+# The picture checks ask for half blocks (DOSPC_TERMINAL_GRAPHICS), the
+# drawing every terminal with 24-bit colour shows.
 # Usage: scripts/check_terminal.sh [PROGRAM [ARGS...]]
 # Without a program it runs build/tests/frontends/frontend_picture (bars of
 # known colours in mode 13h; any key but space ends it).  KELVOR_BUILD names
@@ -20,7 +23,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${KELVOR_BUILD:-build}
 KELVOR_EXTRA_PACKAGES="tmux imagemagick" scripts/setup.sh >/dev/null || exit 1
-cmake --build "$build" -j2 --target frontend_picture >/dev/null || exit 1
+cmake --build "$build" -j2 --target frontend_picture textshow >/dev/null || exit 1
 
 default_program=0
 if (($# == 0)); then
@@ -64,7 +67,8 @@ start() {
   socket="kelvor-check-$$-$1"
   sockets+=("$socket")
   local command
-  command="cd $(printf %q "$work") && DOSPC_DISPLAY=terminal DOSPC_SOUND=off $(printf '%q ' "${program[@]}") ${2:-};"
+  command="cd $(printf %q "$work") && DOSPC_DISPLAY=terminal DOSPC_TERMINAL_GRAPHICS=halfblocks DOSPC_SOUND=off"
+  command+=" $(printf '%q ' "${program[@]}") ${2:-};"
   command+=" echo \$? > $1.status; stty -a > $1.stty; sleep 600"
   rm -f "$work/$1.status"
   t new-session -d -x 100 -y 40 "$command" || echo "FAIL: tmux would not start a session for $1"
@@ -159,6 +163,13 @@ t send-keys x
 ended stop
 check "... and keys reach it (status 0)" test "$(cat "$work/stop.status" 2>/dev/null)" = 0
 check "... terminal restored" terminal_normal stop
+
+# 6. A text screen reads as text.
+program=("$PWD/$build/shows/textshow")
+start text
+t capture-pane -p > "$work/text"
+check "textshow's screen reads as text (\"press any key\")" grep -q "press any key" "$work/text"
+t send-keys Escape
 
 ((failures == 0)) && echo "terminal checks passed" || echo "$failures terminal checks failed"
 exit $((failures > 0))

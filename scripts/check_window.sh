@@ -9,12 +9,15 @@
 #     window is resized;
 #   - a key sent with xdotool reaches the program; Ctrl+F5 saves a 4:3 PNG;
 #   - closing the window (WM_DELETE_WINDOW, as a window manager sends it)
-#     ends the program with 130 after its break handler restored text mode.
+#     ends the program with 130 after its break handler restored text mode;
+#   - on this 1920x1080 desktop a 1280x1024 mode opens a window at least
+#     1280 wide (one screen pixel per picture pixel, not scaled down);
+#   - Alt+Enter lays the window over the whole display and back, with no
+#     window manager.
 # Usage: scripts/check_window.sh [PROGRAM [ARGS...]]
 # Without a program it runs build/tests/frontends/frontend_picture, which
 # draws bars of known colours in mode 13h and reports its keys and breaks.
 # Other programs get the same checks, less those on the test program's output.
-# Alt+Enter is not checked here: full screen needs a window manager.
 # KELVOR_BUILD names another build folder than build/.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -55,7 +58,7 @@ display=""
 for n in $(seq 90 120); do
   [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
 done
-Xvfb "$display" -screen 0 1280x1024x24 -br -nolisten tcp >"$work/xvfb.log" 2>&1 &
+Xvfb "$display" -screen 0 1920x1080x24 -br -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$display
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
@@ -156,5 +159,31 @@ if ((default_program)); then
   check "the break handler restored text mode" grep -qx "break: text mode 03h" "$work/out"
 fi
 echo "--- standard output"; cat "$work/out"; echo "--- standard error"; cat "$work/err"
+
+# A 1280x1024 mode on the 1920x1080 desktop: not scaled down; then Alt+Enter
+# covers the display and gives the window back.
+picture_program=$PWD/$build/tests/frontends/frontend_picture
+(cd "$work" && exec env DOSPC_DISPLAY=window DOSPC_SOUND=off DOSPC_ADAPTER=vesa:2048 \
+  "$picture_program" 107 </dev/null >/dev/null 2>&1) &
+program_pid=$!
+big=$(timeout 10 xdotool search --sync --name "^frontend_picture - 1280x1024" 2>/dev/null | head -1)
+check "a 1280x1024 mode opens a window" test -n "$big"
+if [ -n "$big" ]; then
+  sleep 0.5
+  eval "$(xdotool getwindowgeometry --shell "$big")"
+  echo "      window ${WIDTH}x${HEIGHT}"
+  check "... at least 1280 wide on a 1920x1080 desktop" test "$WIDTH" -ge 1280
+  before="${WIDTH}x${HEIGHT}"
+  xdotool windowfocus --sync "$big"; xdotool key alt+Return; sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$big")"
+  check "Alt+Enter covers the display (got ${WIDTH}x${HEIGHT}+$X+$Y)" test "${WIDTH}x${HEIGHT}+$X+$Y" = "1920x1080+0+0"
+  xdotool key alt+Return; sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$big")"
+  check "... and Alt+Enter again gives the window back (got ${WIDTH}x${HEIGHT})" test "${WIDTH}x${HEIGHT}" = "$before"
+  xdotool key space
+fi
+timeout 10 tail --pid="$program_pid" -f /dev/null
+program_pid=""
+
 ((failures == 0)) && echo "window checks passed" || echo "$failures window checks failed"
 exit $((failures > 0))

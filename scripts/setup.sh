@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 packages=(build-essential cmake pkg-config clang libclang-rt-dev clang-format
           libpng-dev libsdl2-dev libadplug-dev libgif-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev
-          console-setup-linux zlib1g-dev)
+          console-setup-linux zlib1g-dev libchafa0)
 # Scripts that need more (the display checks) name it here.
 read -r -a extra <<< "${KELVOR_EXTRA_PACKAGES:-}"
 packages+=("${extra[@]}")

@@ -11,6 +11,8 @@
 // in one burst, or the device's clock runs slow against ours) the sound that
 // comes is dropped until the queue is down to the cushion, so the delay
 // does not stay long.  SDL converts 49716 Hz to the rate the device runs at.
+// The volume scales the samples on their way to the queue.
+#include <algorithm>
 #include <vector>
 
 #include "../frontends/sdl_library.h"
@@ -24,29 +26,46 @@ constexpr uint16_t AUDIO_DEVICE_SAMPLES = 512;                       // about 10
 constexpr uint32_t AUDIO_CUSHION_SAMPLES = FM_SAMPLE_RATE / 100;     // 10 ms queued ahead
 constexpr uint32_t AUDIO_MOST_QUEUED = FM_SAMPLE_RATE * 6 / 100;     // 60 ms
 
-const SdlLibrary* sdl = nullptr;  // set while a device is open
-SDL_AudioDeviceID audio_device = 0;
-bool audio_muted = false;
-bool audio_draining = false;  // the queue is running down to the cushion
-std::vector<int16_t> audio_silence;
+constexpr int AUDIO_VOLUME_STEP = 10;  // percent
 
-uint32_t audio_queued_samples() { return sdl->GetQueuedAudioSize(audio_device) / sizeof(int16_t); }
+struct AudioOutput {
+    const SdlLibrary* sdl = nullptr;  // set while a device is open
+    SDL_AudioDeviceID device = 0;
+    bool muted = false;
+    int volume = 100;                 // percent
+    bool draining = false;            // the queue is running down to the cushion
+    std::vector<int16_t> silence;
+    std::vector<int16_t> scaled;      // samples at the volume
+};
+
+AudioOutput audio;
+
+uint32_t audio_queued_samples() { return audio.sdl->GetQueuedAudioSize(audio.device) / sizeof(int16_t); }
 
 void audio_queue(const int16_t* samples, uint32_t count) {
-    sdl->QueueAudio(audio_device, samples, count * sizeof(int16_t));
+    audio.sdl->QueueAudio(audio.device, samples, count * sizeof(int16_t));
 }
 
 void audio_queue_silence(uint32_t count) {
-    if (audio_silence.size() < count) audio_silence.assign(count, 0);
-    audio_queue(audio_silence.data(), count);
+    if (audio.silence.size() < count) audio.silence.assign(count, 0);
+    audio_queue(audio.silence.data(), count);
+}
+
+void audio_queue_at_volume(const int16_t* samples, uint32_t count) {
+    if (audio.volume >= 100) return audio_queue(samples, count);
+    audio.scaled.resize(count);
+    for (uint32_t i = 0; i < count; ++i) audio.scaled[i] = static_cast<int16_t>(samples[i] * audio.volume / 100);
+    audio_queue(audio.scaled.data(), count);
 }
 
 }  // namespace
 
 bool fm_audio_open() {
     // Without SDL2 the program runs silent; sdl_library has said why.
-    sdl = sdl_library();
+    const SdlLibrary* sdl = sdl_library();
     if (!sdl) return false;
+    audio.sdl = sdl;
+    sdl_quiet_audio_errors();
     if (sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) {
         machine_message("sound: no audio (%s); the program runs silent", sdl->GetError());
         return false;
@@ -56,37 +75,44 @@ bool fm_audio_open() {
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = AUDIO_DEVICE_SAMPLES;
-    audio_device = sdl->OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
-    if (audio_device == 0) {
+    audio.device = sdl->OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (audio.device == 0) {
         machine_message("sound: no audio device (%s); the program runs silent", sdl->GetError());
         sdl->QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    audio_draining = false;
+    audio.draining = false;
     audio_queue_silence(AUDIO_CUSHION_SAMPLES);
-    sdl->PauseAudioDevice(audio_device, 0);
+    sdl->PauseAudioDevice(audio.device, 0);
     return true;
 }
 
 void fm_audio_play(const int16_t* samples, uint32_t count) {
-    if (!audio_device) return;
+    if (!audio.device) return;
     uint32_t queued = audio_queued_samples();
-    if (queued > AUDIO_MOST_QUEUED) audio_draining = true;
-    if (audio_draining) {
+    if (queued > AUDIO_MOST_QUEUED) audio.draining = true;
+    if (audio.draining) {
         if (queued > AUDIO_CUSHION_SAMPLES) return;
-        audio_draining = false;
+        audio.draining = false;
     }
     if (queued == 0) audio_queue_silence(AUDIO_CUSHION_SAMPLES);
-    if (audio_muted) audio_queue_silence(count);
-    else audio_queue(samples, count);
+    if (audio.muted || audio.volume == 0) audio_queue_silence(count);
+    else audio_queue_at_volume(samples, count);
 }
 
 void fm_audio_close() {
-    if (!audio_device) return;
-    sdl->CloseAudioDevice(audio_device);
-    audio_device = 0;
-    sdl->QuitSubSystem(SDL_INIT_AUDIO);
+    if (!audio.device) return;
+    audio.sdl->CloseAudioDevice(audio.device);
+    audio.device = 0;
+    audio.sdl->QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void fm_audio_toggle_mute() { audio_muted = !audio_muted; }
-bool fm_audio_muted() { return audio_muted; }
+void fm_audio_toggle_mute() { audio.muted = !audio.muted; }
+bool fm_audio_muted() { return audio.muted; }
+
+void fm_audio_volume_step(int direction) {
+    audio.muted = false;
+    audio.volume = std::clamp(audio.volume + (direction < 0 ? -AUDIO_VOLUME_STEP : AUDIO_VOLUME_STEP), 0, 100);
+}
+
+int fm_audio_volume() { return audio.volume; }

@@ -33,3 +33,7 @@ uint64_t fm_chip_samples();
 // Mutes and unmutes the sound that goes to the speakers (not a recording).
 void fm_audio_toggle_mute();
 bool fm_audio_muted();
+// The speakers' volume in percent (100 at start): a step is 10 points,
+// down or up, within 0-100; a step also turns muted sound back on.
+void fm_audio_volume_step(int direction);
+int fm_audio_volume();

@@ -57,24 +57,38 @@ void frontend_frame_fire() {
 
 }  // namespace
 
-void frontend_start(const MachineConfig& config) {
+bool frontend_start(const MachineConfig& config) {
     active = Frontend{};
     frames_on = false;
     // Headless too: a break must reach the program whatever shows it.
     frontend_restore_on_every_exit();
-    if (config.display == Display::headless) return;
-    bool started = config.display == Display::window && window_start(config, active);
-    if (!started && (config.display == Display::terminal || isatty(STDOUT_FILENO))) {
-        started = terminal_start(config, active);
-        if (started && config.display == Display::window)
-            machine_message("no window could be opened; the screen is drawn in the terminal");
+    if (config.display == Display::headless) return true;
+    std::string why;
+    bool started = config.display == Display::window && window_start(config, active, why);
+    bool window_failed = config.display == Display::window && !started;
+    bool on_terminal = config.display == Display::terminal || isatty(STDOUT_FILENO);
+    if (!started && on_terminal) started = terminal_start(config, active);
+    std::string cause = why.empty() ? "no window" : "no window (" + why + ")";
+    if (window_failed && started) {
+        machine_message("%s; the screen is drawn in the terminal", cause.c_str());
+    } else if (window_failed && !window_display_named()) {
+        // Asked for a window where there is no display and no terminal:
+        // nothing could be seen, so the program does not run.
+        machine_message("%s", cause.c_str());
+        return false;
+    } else if (!started) {
+        machine_message("%s and no terminal to show the screen on", cause.c_str());
     }
-    if (!started) machine_message("no window and no terminal to show the screen on");
     unchanged_frames = 0;
     frame_due = clock_now() + frame_period_ns();
     frame_last_wall = std::chrono::steady_clock::now();
     frames_on = true;
     clock_add_source(frontend_frame_next, frontend_frame_fire);
+    return true;
+}
+
+void frontend_notice(const std::string& text) {
+    if (active.notice) active.notice(text);
 }
 
 void frontend_wake() {

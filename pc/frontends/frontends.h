@@ -10,23 +10,35 @@
 #include "../frontend.h"
 #include "../screen.h"
 #include "bios_keys.h"
+#include "chafa_library.h"
 
 // What a key press asks for: a word for the BIOS buffer, or something the
 // frontend keeps for itself.
-enum class KeyAction { none, bios, break_request, screenshot, fullscreen, mute };
+enum class KeyAction {
+    none, bios, break_request, screenshot, fullscreen, mute, volume_down, volume_up,
+    whole_pixels, square_pixels, help
+};
 
 struct KeyEvent {
     KeyAction action = KeyAction::none;
-    uint16_t word = 0;   // the BIOS word, for KeyAction::bios
+    uint16_t word = 0;   // the BIOS word: the key as the program would get it
 };
+
+// One line per key the frontend keeps, for Ctrl+F1 and the README.
+extern const char* const FRONTEND_KEY_HELP[];
+extern const int FRONTEND_KEY_HELP_COUNT;
 
 // The keys the frontend keeps, then the BIOS table.  Shared by the window
 // and the terminal so the two keep the same keys.
 KeyEvent frontend_key(uint16_t key, const KeyModifiers& modifiers);
 // Carries out a key event that needs no frontend of its own: BIOS words go
 // into the buffer, a break is requested, a screenshot is taken, the sound
-// muted.  Returns false for the ones left to the caller (fullscreen).
+// muted or louder, the keys listed.  Returns false for the ones left to
+// the caller (full screen, whole pixels, square pixels).
 bool frontend_key_act(const KeyEvent& event);
+// Shows a short notice for a moment: in the window's title, or the
+// terminal's.
+void frontend_notice(const std::string& text);
 
 // Someone typed: look at the picture at the full frame rate again.
 void frontend_wake();
@@ -53,6 +65,21 @@ struct ScreenRect {
 // The largest 4:3 rectangle in an area of `width` by `height` squares,
 // centred.
 ScreenRect frontend_fit_4_3(int width, int height);
+// How the window shows a picture: at 4:3 as a monitor does, or with square
+// pixels (the mode's own proportions); filtered to fill the area, or
+// enlarged by whole pixels only (each picture pixel the same number of
+// screen pixels, centred, smaller than the area where it must be).
+struct PictureShape {
+    bool square_pixels = false;
+    bool whole_pixels = false;
+};
+// Where a picture of `image_w` by `image_h` goes in an area of `width` by
+// `height`.
+ScreenRect frontend_picture_rect(int width, int height, uint32_t image_w, uint32_t image_h, PictureShape shape);
+// The first size of the window: the picture's shape enlarged by the largest
+// whole factor that fits `room_w` by `room_h` (the desktop's work area), or
+// shrunk to fit it when even the picture's own size does not.
+void frontend_window_size(uint32_t image_w, uint32_t image_h, PictureShape shape, int room_w, int room_h, int& w, int& h);
 // The size of an aspect-correct picture of a mode: 4:3, never fewer pixels
 // across or down than the mode has, at least 640x480.
 void frontend_aspect_size(uint32_t width, uint32_t height, uint32_t& out_width, uint32_t& out_height);
@@ -76,18 +103,75 @@ void frontend_screenshot();
 std::string frontend_program_name();
 
 // --- terminal drawing (terminal_draw.cpp) ---
-// What the terminal shows: cells of two pixels each (upper and lower half),
-// remembered so that a new frame sends only the cells that changed.
+// The terminal's own colour, as it was before the program drew.
+constexpr uint32_t TERMINAL_DEFAULT_COLOUR = 0xFF000000;
+
+// One character cell of the terminal.
+struct TerminalCell {
+    char32_t glyph = U' ';
+    uint32_t foreground = TERMINAL_DEFAULT_COLOUR;   // 0xRRGGBB
+    uint32_t background = TERMINAL_DEFAULT_COLOUR;
+    bool blink = false;
+    bool operator==(const TerminalCell&) const = default;
+};
+
+// What the terminal shows, remembered so that a new frame sends only the
+// cells that changed.
 struct TerminalCanvas {
     int cols = 0;
     int rows = 0;
     ScreenRect area;                 // the picture, in cells
-    std::vector<uint32_t> pixels;    // 0xRRGGBB, two per cell: upper, lower
+    std::vector<TerminalCell> cells; // cols * rows, rows top to bottom
     bool valid = false;              // false: the whole screen is drawn anew
+    std::string notice;              // shown over the bottom row while set
 };
-// The text that brings the terminal from the canvas's last frame to
-// `image` drawn in a terminal of `cols` by `rows`; updates the canvas.
+
+// Makes the canvas fit a terminal of `cols` by `rows`, its picture area
+// 4:3 in cells about twice as tall as wide.  When the size changed (or the
+// canvas was not valid) the canvas is blank and the text returned clears
+// the screen; otherwise the text is empty.
+std::string terminal_layout(TerminalCanvas& canvas, int cols, int rows);
+// The text that brings the terminal from the canvas to `cells` (the
+// canvas's size) with the canvas's notice over them; updates the canvas.
+std::string terminal_update(TerminalCanvas& canvas, const std::vector<TerminalCell>& cells);
+// A picture as upper half blocks in the canvas's picture area: each
+// cell's foreground the upper pixel, its background the lower one.
+void terminal_cells_half_blocks(const TerminalCanvas& canvas, const ScreenImage& image, std::vector<TerminalCell>& cells);
+// A text screen as its characters in Unicode with their colours, centred
+// in a larger terminal, its bottom and right cut off in a smaller one.
+void terminal_cells_text(const TerminalCanvas& canvas, const ScreenText& text, std::vector<TerminalCell>& cells);
+// Layout, half blocks and update in one: the text that draws `image`.
 std::string terminal_draw(TerminalCanvas& canvas, const ScreenImage& image, int cols, int rows);
+// The same for a text screen.
+std::string terminal_draw_text(TerminalCanvas& canvas, const ScreenText& text, int cols, int rows);
+
+// --- pictures in the terminal (terminal_graphics.cpp) ---
+struct TerminalPictures {
+    TerminalGraphics kind = TerminalGraphics::half_blocks;
+    bool detect = false;                 // ask the terminal at the first picture
+    ChafaLibrary chafa;
+    ChafaTermInfo* term_info = nullptr;  // the sequences for pixels
+    int cell_w = 10, cell_h = 20;        // a cell in the terminal's pixels
+    ScreenImage sent;                    // the picture last sent as pixels
+};
+// Opens the terminal graphics library when the configuration's kind needs
+// it; without it the kind is half blocks.
+void terminal_pictures_start(TerminalPictures& pictures, const MachineConfig& config);
+// The text that shows `image` in a terminal of `cols` by `rows` in the
+// chosen kind: nothing when nothing changed.
+std::string terminal_pictures_draw(TerminalPictures& pictures, TerminalCanvas& canvas, const ScreenImage& image,
+                                   int cols, int rows);
+void terminal_pictures_stop(TerminalPictures& pictures);
+// Whether pictures go as pixels (which cells drawn over do not all clear).
+bool terminal_pictures_pixels(const TerminalPictures& pictures);
+// Whether a terminal's answer to the device attributes query (ESC [ c)
+// lists sixel graphics.
+bool terminal_answer_has_sixel(const std::string& answer);
+
+// --- the card's character set (codepage.cpp) ---
+// The Unicode character of a code of code page 437.
+char16_t frontend_cp437_unicode(uint8_t code);
+void frontend_append_utf8(std::string& out, char32_t c);
 
 // --- the terminal as a device (tty.cpp) ---
 // Opens the controlling terminal for input: no line editing, no echo,
@@ -103,6 +187,11 @@ bool tty_screen_active();
 void tty_write(const std::string& text);
 // The terminal's size in cells.
 bool tty_size(int& cols, int& rows);
+// The terminal's size in pixels, where it tells (many do not).
+bool tty_pixel_size(int& width, int& height);
+// Sends `query` and waits up to `wait_ms` for an answer that ends a control
+// sequence (ESC [ ... letter); keys typed meanwhile are kept for reading.
+bool tty_query(const std::string& query, std::string& answer, int wait_ms);
 // Leaves the alternate screen, shows what was held, puts the terminal back
 // as it was.  Safe to call more than once.
 void tty_restore();
@@ -126,5 +215,8 @@ bool tty_suspended();
 void frontend_catch_signals();
 
 // --- the two frontends ---
-bool window_start(const MachineConfig& config, Frontend& frontend);
+// False with the reason in `why` when no window can be had.
+bool window_start(const MachineConfig& config, Frontend& frontend, std::string& why);
+// Whether the environment names a display a window could open on.
+bool window_display_named();
 bool terminal_start(const MachineConfig& config, Frontend& frontend);

@@ -38,25 +38,61 @@ AxisTaps sharp_axis(uint32_t in, uint32_t out) {
     return taps;
 }
 
+// The largest rectangle of proportions `ratio_w` to `ratio_h` in an area of
+// `width` by `height`, centred.
+ScreenRect fit_ratio(int width, int height, uint32_t ratio_w, uint32_t ratio_h) {
+    ScreenRect r;
+    if (width <= 0 || height <= 0) return r;
+    if (static_cast<int64_t>(width) * ratio_h >= static_cast<int64_t>(height) * ratio_w) {
+        r.h = height;
+        r.w = static_cast<int>(static_cast<int64_t>(height) * ratio_w / ratio_h);
+    } else {
+        r.w = width;
+        r.h = static_cast<int>(static_cast<int64_t>(width) * ratio_h / ratio_w);
+    }
+    r.x = (width - r.w) / 2;
+    r.y = (height - r.h) / 2;
+    return r;
+}
+
 }  // namespace
 
 uint32_t frontend_whole_factor(uint32_t in, uint32_t out) {
     return in == 0 || out <= in ? 1 : (out + in - 1) / in;
 }
 
-ScreenRect frontend_fit_4_3(int width, int height) {
+ScreenRect frontend_fit_4_3(int width, int height) { return fit_ratio(width, height, 4, 3); }
+
+ScreenRect frontend_picture_rect(int width, int height, uint32_t image_w, uint32_t image_h, PictureShape shape) {
+    if (image_w == 0 || image_h == 0) return frontend_fit_4_3(width, height);
+    ScreenRect fit = shape.square_pixels ? fit_ratio(width, height, image_w, image_h) : frontend_fit_4_3(width, height);
+    if (!shape.whole_pixels) return fit;
+    // Each axis by the whole factor that stays inside the fitted area; with
+    // square pixels the two factors are the same.
+    int kx = fit.w / static_cast<int>(image_w), ky = fit.h / static_cast<int>(image_h);
+    if (shape.square_pixels) kx = ky = std::min(kx, ky);
+    if (kx < 1 || ky < 1) return fit;
     ScreenRect r;
-    if (width <= 0 || height <= 0) return r;
-    if (static_cast<int64_t>(width) * 3 >= static_cast<int64_t>(height) * 4) {
-        r.h = height;
-        r.w = static_cast<int>(static_cast<int64_t>(height) * 4 / 3);
-    } else {
-        r.w = width;
-        r.h = static_cast<int>(static_cast<int64_t>(width) * 3 / 4);
-    }
+    r.w = kx * static_cast<int>(image_w);
+    r.h = ky * static_cast<int>(image_h);
     r.x = (width - r.w) / 2;
     r.y = (height - r.h) / 2;
     return r;
+}
+
+void frontend_window_size(uint32_t image_w, uint32_t image_h, PictureShape shape, int room_w, int room_h, int& w,
+                          int& h) {
+    uint32_t base_w = image_w, base_h = image_h;
+    if (!shape.square_pixels) frontend_aspect_size(image_w, image_h, base_w, base_h);
+    int k = base_w && base_h ? std::min(room_w / static_cast<int>(base_w), room_h / static_cast<int>(base_h)) : 0;
+    if (k >= 1) {
+        w = static_cast<int>(base_w) * k;
+        h = static_cast<int>(base_h) * k;
+        return;
+    }
+    ScreenRect fit = fit_ratio(room_w, room_h, base_w ? base_w : 4, base_h ? base_h : 3);
+    w = std::max(fit.w, 1);
+    h = std::max(fit.h, 1);
 }
 
 void frontend_aspect_size(uint32_t width, uint32_t height, uint32_t& out_width, uint32_t& out_height) {

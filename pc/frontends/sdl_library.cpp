@@ -54,3 +54,22 @@ const SdlLibrary* sdl_library() {
     }
     return sdl_state == SdlState::open ? &sdl_functions : nullptr;
 }
+
+namespace {
+
+// ALSA's error handler type: file, line, function, error number, format.
+using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+
+void alsa_error_ignored(const char*, int, const char*, int, const char*, ...) {}
+
+}  // namespace
+
+void sdl_quiet_audio_errors() {
+    // The same library SDL opens later: ALSA keeps one handler per process.
+    // It stays open, as SDL's does.
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    using SetHandler = int (*)(AlsaErrorHandler);
+    auto set_handler = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set_handler) set_handler(alsa_error_ignored);
+}

@@ -9,7 +9,9 @@
 #define SDL_LIBRARY_FUNCTIONS(X)                                                                      \
     X(GetError) X(SetHint) X(InitSubSystem) X(QuitSubSystem)                                          \
     X(CreateWindow) X(DestroyWindow) X(SetWindowTitle) X(SetWindowMinimumSize) X(SetWindowFullscreen) \
-    X(GetDesktopDisplayMode) X(CreateRenderer) X(DestroyRenderer) X(GetRendererOutputSize)           \
+    X(GetDisplayBounds) X(GetDisplayUsableBounds) X(GetWindowDisplayIndex) X(SetWindowBordered)       \
+    X(GetWindowPosition) X(SetWindowPosition) X(GetWindowSize) X(SetWindowSize) X(RaiseWindow)       \
+    X(CreateRenderer) X(DestroyRenderer) X(GetRendererOutputSize)           \
     X(RenderTargetSupported) X(SetRenderTarget) X(SetRenderDrawColor) X(RenderClear) X(RenderCopy)   \
     X(RenderPresent) X(CreateTexture) X(DestroyTexture) X(SetTextureScaleMode) X(UpdateTexture)      \
     X(StopTextInput) X(PumpEvents) X(PeepEvents)                                                      \
@@ -26,3 +28,7 @@ struct SdlLibrary {
 // or lacks a function; the first such answer says so on standard error,
 // with what to install, and later ones stay quiet.
 const SdlLibrary* sdl_library();
+// Keeps the sound library under SDL (ALSA) from printing its own errors on
+// standard error while SDL looks for a device: where there is none, the
+// one line the sound gives is enough.
+void sdl_quiet_audio_errors();

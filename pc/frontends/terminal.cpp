@@ -1,6 +1,7 @@
-// The terminal frontend: the screen drawn with half blocks on the terminal's
-// alternate screen from the program's first mode change on, keys from the
-// terminal.  A program that never changes the mode keeps the normal screen,
+// The terminal frontend: the screen drawn on the terminal's alternate
+// screen from the program's first mode change on (a text screen as text,
+// a picture as pixels, symbols or half blocks: terminal_graphics.cpp), keys
+// from the terminal.  A program that never changes the mode keeps the normal screen,
 // where its output is.
 #include <chrono>
 
@@ -12,12 +13,18 @@ namespace {
 // A terminal takes a while to draw a full frame; more than this many a
 // second would only queue up.
 constexpr auto TERMINAL_FRAME_INTERVAL = std::chrono::milliseconds(40);
+constexpr auto TERMINAL_NOTICE_TIME = std::chrono::seconds(3);
 
 struct TerminalState {
     uint32_t start_serial = 0;
     bool drawing = false;
     TerminalCanvas canvas;
     ScreenImage image;
+    ScreenText text;
+    TerminalPictures pictures;
+    bool pixels_shown = false;       // the screen holds pixels, not only cells
+    std::string notice;
+    std::chrono::steady_clock::time_point notice_until;
     std::chrono::steady_clock::time_point last_draw;
 };
 
@@ -39,9 +46,20 @@ bool terminal_frame() {
     auto now = std::chrono::steady_clock::now();
     if (terminal.canvas.valid && now - terminal.last_draw < TERMINAL_FRAME_INTERVAL) return false;
     int cols, rows;
-    if (!tty_size(cols, rows) || !screen_render(terminal.image)) return false;
+    if (!tty_size(cols, rows)) return false;
+    if (!terminal.notice.empty() && now >= terminal.notice_until) terminal.notice.clear();
+    std::string text;
+    bool is_text = screen_render_text(terminal.text);
+    if (!is_text && !screen_render(terminal.image)) return false;
+    // Between pixels and cells the screen is cleared: cells drawn over
+    // pixels do not replace all of them.
+    bool pixels = !is_text && terminal_pictures_pixels(terminal.pictures);
+    if (pixels != terminal.pixels_shown) terminal.canvas.valid = false;
+    terminal.canvas.notice = terminal.notice;
+    if (is_text) text = terminal_draw_text(terminal.canvas, terminal.text, cols, rows);
+    else text = terminal_pictures_draw(terminal.pictures, terminal.canvas, terminal.image, cols, rows);
+    terminal.pixels_shown = !is_text && terminal_pictures_pixels(terminal.pictures);
     terminal.last_draw = now;
-    std::string text = terminal_draw(terminal.canvas, terminal.image, cols, rows);
     if (text.empty()) return false;
     tty_write(text);
     return true;
@@ -62,19 +80,28 @@ void terminal_poll() {
     }
 }
 
+void terminal_notice(const std::string& text) {
+    terminal.notice = text;
+    terminal.notice_until = std::chrono::steady_clock::now() + TERMINAL_NOTICE_TIME;
+    frontend_wake();
+}
+
 void terminal_shutdown() {
+    terminal_pictures_stop(terminal.pictures);
     tty_restore();
     terminal = TerminalState{};
 }
 
 }  // namespace
 
-bool terminal_start(const MachineConfig&, Frontend& frontend) {
+bool terminal_start(const MachineConfig& config, Frontend& frontend) {
     if (!tty_open_input()) return false;
     terminal = TerminalState{};
+    terminal_pictures_start(terminal.pictures, config);
     terminal.start_serial = screen_mode_serial();
     frontend.poll = terminal_poll;
     frontend.frame = terminal_frame;
     frontend.shutdown = terminal_shutdown;
+    frontend.notice = terminal_notice;
     return true;
 }

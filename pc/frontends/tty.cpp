@@ -7,10 +7,13 @@
 // those streams go to a holding file meanwhile, and what was held is
 // written to the terminal, in order, once the normal screen is back.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -178,9 +181,15 @@ void tty_write(const std::string& text) {
     if (tty_fd >= 0) write_all(tty_fd, text.data(), text.size());
 }
 
+// The terminal's size in cells and in pixels (0 where it does not tell).
+bool tty_window_size(struct winsize& size) {
+    size = {};
+    return tty_fd >= 0 && ioctl(tty_fd, TIOCGWINSZ, &size) == 0;
+}
+
 bool tty_size(int& cols, int& rows) {
-    struct winsize size{};
-    if (tty_fd < 0 || ioctl(tty_fd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) return false;
+    struct winsize size;
+    if (!tty_window_size(size) || size.ws_col == 0 || size.ws_row == 0) return false;
     cols = size.ws_col;
     rows = size.ws_row;
     return true;
@@ -214,4 +223,43 @@ bool tty_resume() {
     if (on_screen && screen_on) write_all(tty_fd, ENTER_SCREEN, sizeof ENTER_SCREEN - 1);
     else if (on_screen) tty_enter_screen();
     return true;
+}
+
+bool tty_pixel_size(int& width, int& height) {
+    struct winsize size;
+    if (!tty_window_size(size) || size.ws_xpixel == 0 || size.ws_ypixel == 0) return false;
+    width = size.ws_xpixel;
+    height = size.ws_ypixel;
+    return true;
+}
+
+bool tty_query(const std::string& query, std::string& answer, int wait_ms) {
+    if (!tty_raw) return false;
+    write_all(tty_fd, query.data(), query.size());
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
+    std::string bytes;
+    for (;;) {
+        // The answer: ESC [ then parameters and a final letter.
+        size_t start = bytes.find("\x1B[");
+        size_t end = start;
+        while (end != std::string::npos && ++end < bytes.size() && !std::isalpha(static_cast<unsigned char>(bytes[end]))) {}
+        if (start != std::string::npos && end < bytes.size()) {
+            answer = bytes.substr(start, end + 1 - start);
+            bytes.erase(start, end + 1 - start);
+            break;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        struct pollfd wait{tty_fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&wait, 1, static_cast<int>(left.count())) <= 0) break;
+        char buffer[256];
+        ssize_t n = read(tty_fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    // Whatever else came is keys.
+    size_t keep = std::min(bytes.size(), sizeof pending - pending_count);
+    std::copy_n(bytes.begin(), keep, pending + pending_count);
+    pending_count += keep;
+    if (keep) pending_since = std::chrono::steady_clock::now();
+    return !answer.empty();
 }

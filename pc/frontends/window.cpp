@@ -3,10 +3,17 @@
 //
 // The picture is enlarged by whole pixels into a texture, then filtered
 // linearly down to the window's 4:3 area, so pixels stay sharp and even at any
-// size; the rest of the window is black.  A frame is presented only when
-// the picture has changed or the window needs it.
+// size; the rest of the window is black.  With whole pixels on, the picture
+// is only enlarged, each of its pixels the same block of screen pixels; with
+// square pixels, it keeps the mode's own proportions.  A frame is presented
+// only when the picture has changed or the window needs it.
+//
+// Full screen is the window made borderless and laid over its display by
+// the window's own moves, so it works with any window manager and without
+// one.
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 #include "../machine.h"
 #include "frontends.h"
@@ -25,7 +32,11 @@ struct WindowState {
     ScreenImage image;                   // the last picture rendered
     ScreenImage shown;                   // the picture in the window
     std::string title;
+    std::string notice;                  // shown in the title for a moment
+    std::chrono::steady_clock::time_point notice_until;
+    PictureShape shape;
     bool fullscreen = false;
+    SDL_Rect windowed{};                 // where the window was before full screen
     bool needs_present = false;
     int alt_code = -1;                   // Alt+keypad digits typed so far
     bool tty_keys = false;               // keys also come from the terminal
@@ -34,6 +45,9 @@ struct WindowState {
 };
 
 constexpr auto WINDOW_PUMP_INTERVAL = std::chrono::milliseconds(4);
+constexpr auto WINDOW_NOTICE_TIME = std::chrono::seconds(3);
+// The work area assumed when the display does not say.
+constexpr int WINDOW_ROOM_W = 1280, WINDOW_ROOM_H = 960;
 
 WindowState win;
 const SdlLibrary* sdl = nullptr;  // set while the frontend runs
@@ -65,12 +79,14 @@ void window_present() {
     sdl->UpdateTexture(win.picture, nullptr, image.rgb.data(), w * 3);
     int out_w = 0, out_h = 0;
     sdl->GetRendererOutputSize(win.renderer, &out_w, &out_h);
-    ScreenRect fit = frontend_fit_4_3(out_w, out_h);
+    ScreenRect fit = frontend_picture_rect(out_w, out_h, image.width, image.height, win.shape);
     SDL_Rect area{fit.x, fit.y, fit.w, fit.h};
     SDL_Texture* source = win.picture;
+    // A whole multiple needs no filtering: the nearest pixel is exact.
+    bool whole = fit.w % w == 0 && fit.h % h == 0;
     int ew = w * static_cast<int>(frontend_whole_factor(w, std::max(fit.w, 1)));
     int eh = h * static_cast<int>(frontend_whole_factor(h, std::max(fit.h, 1)));
-    if (sdl->RenderTargetSupported(win.renderer)) {
+    if (!whole && sdl->RenderTargetSupported(win.renderer)) {
         if (!win.enlarged || win.enlarged_w != ew || win.enlarged_h != eh) {
             if (win.enlarged) sdl->DestroyTexture(win.enlarged);
             win.enlarged = window_texture(SDL_TEXTUREACCESS_TARGET, ew, eh, SDL_ScaleModeLinear);
@@ -92,32 +108,28 @@ void window_present() {
 
 void window_update_title() {
     std::string title = frontend_program_name() + " - " + win.shown.mode_name;
+    if (!win.notice.empty()) {
+        if (std::chrono::steady_clock::now() < win.notice_until) title += " - " + win.notice;
+        else win.notice.clear();
+    }
     if (title != win.title) {
         win.title = title;
         sdl->SetWindowTitle(win.window, title.c_str());
     }
 }
 
-// The first size: the mode's 4:3 picture enlarged by the largest whole
-// factor that fits the desktop with room to spare.
+void window_notice(const std::string& text) {
+    win.notice = text;
+    win.notice_until = std::chrono::steady_clock::now() + WINDOW_NOTICE_TIME;
+    if (win.window) window_update_title();
+}
+
+// The first size: the picture enlarged by the largest whole factor that
+// fits the desktop's work area (the screen less panels and docks).
 void window_first_size(int& w, int& h) {
-    uint32_t aw, ah;
-    frontend_aspect_size(win.image.width, win.image.height, aw, ah);
-    SDL_DisplayMode desktop;
-    int room_w = 1280, room_h = 960;
-    if (sdl->GetDesktopDisplayMode(0, &desktop) == 0) {
-        room_w = desktop.w * 9 / 10;
-        room_h = desktop.h * 9 / 10;
-    }
-    int k = std::min(room_w / static_cast<int>(aw), room_h / static_cast<int>(ah));
-    if (k >= 1) {
-        w = static_cast<int>(aw) * k;
-        h = static_cast<int>(ah) * k;
-    } else {
-        ScreenRect fit = frontend_fit_4_3(room_w, room_h);
-        w = fit.w;
-        h = fit.h;
-    }
+    SDL_Rect room{0, 0, WINDOW_ROOM_W, WINDOW_ROOM_H};
+    sdl->GetDisplayUsableBounds(0, &room);
+    frontend_window_size(win.image.width, win.image.height, win.shape, room.w, room.h, w, h);
 }
 
 bool window_open() {
@@ -163,9 +175,44 @@ bool window_frame() {
 }
 
 void window_toggle_fullscreen() {
+    if (!win.fullscreen) {
+        SDL_Rect display;
+        int index = std::max(sdl->GetWindowDisplayIndex(win.window), 0);
+        if (sdl->GetDisplayBounds(index, &display) != 0) return;
+        sdl->GetWindowPosition(win.window, &win.windowed.x, &win.windowed.y);
+        sdl->GetWindowSize(win.window, &win.windowed.w, &win.windowed.h);
+        sdl->SetWindowBordered(win.window, SDL_FALSE);
+        sdl->SetWindowPosition(win.window, display.x, display.y);
+        sdl->SetWindowSize(win.window, display.w, display.h);
+        sdl->RaiseWindow(win.window);
+    } else {
+        sdl->SetWindowBordered(win.window, SDL_TRUE);
+        sdl->SetWindowSize(win.window, win.windowed.w, win.windowed.h);
+        sdl->SetWindowPosition(win.window, win.windowed.x, win.windowed.y);
+    }
     win.fullscreen = !win.fullscreen;
-    sdl->SetWindowFullscreen(win.window, win.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     win.needs_present = true;
+}
+
+void window_toggle_shape(bool PictureShape::*choice, const char* on, const char* off) {
+    win.shape.*choice = !(win.shape.*choice);
+    window_notice(win.shape.*choice ? on : off);
+    win.needs_present = true;
+}
+
+// The keys the window keeps beyond those every frontend keeps.
+void window_key_act(const KeyEvent& event, bool repeat) {
+    if (frontend_key_act(event) || repeat) return;
+    switch (event.action) {
+    case KeyAction::fullscreen: window_toggle_fullscreen(); break;
+    case KeyAction::whole_pixels:
+        window_toggle_shape(&PictureShape::whole_pixels, "whole pixels", "pixels filtered to fill");
+        break;
+    case KeyAction::square_pixels:
+        window_toggle_shape(&PictureShape::square_pixels, "square pixels", "4:3 as a monitor shows it");
+        break;
+    default: break;
+    }
 }
 
 void window_key_down(const SDL_KeyboardEvent& key) {
@@ -178,8 +225,7 @@ void window_key_down(const SDL_KeyboardEvent& key) {
         win.alt_code = (std::max(win.alt_code, 0) * 10 + digit) % 1000;
         return;
     }
-    KeyEvent event = window_key_event(key.keysym.scancode, key.keysym.mod);
-    if (!frontend_key_act(event) && event.action == KeyAction::fullscreen && !key.repeat) window_toggle_fullscreen();
+    window_key_act(window_key_event(key.keysym.scancode, key.keysym.mod), key.repeat);
 }
 
 void window_key_up(const SDL_KeyboardEvent& key) {
@@ -194,7 +240,7 @@ void window_poll() {
     if (win.tty_keys) {
         std::vector<KeyEvent> events;
         tty_read_keys(events);
-        for (const KeyEvent& event : events) frontend_key_act(event);
+        for (const KeyEvent& event : events) window_key_act(event, false);
     }
     if (!win.window) return;
     // The machine asks at every wait point, often thousands of times a
@@ -218,6 +264,7 @@ void window_poll() {
         default: break;
         }
     }
+    if (!win.notice.empty()) window_update_title();
     if (win.needs_present) window_present();
 }
 
@@ -232,14 +279,30 @@ void window_shutdown() {
 
 }  // namespace
 
-bool window_start(const MachineConfig&, Frontend& frontend) {
+bool window_display_named() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
+bool window_start(const MachineConfig&, Frontend& frontend, std::string& why) {
+    if (!window_display_named()) {
+        why = "no display to open it on: DISPLAY and WAYLAND_DISPLAY are not set";
+        return false;
+    }
+    // Without SDL2, sdl_library has said so, naming what to install.
     sdl = sdl_library();
     if (!sdl) return false;
     // The frontend handles SIGINT and SIGTERM itself (a break); presents
     // are paced by the virtual clock, not by the display's refresh.
     sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl->SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    if (sdl->InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (sdl->InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = sdl->GetError();
+        return false;
+    }
     win = WindowState{};
     win.start_serial = screen_mode_serial();
     // Until a window opens, and beside it, keys typed in the terminal that
@@ -248,5 +311,6 @@ bool window_start(const MachineConfig&, Frontend& frontend) {
     frontend.poll = window_poll;
     frontend.frame = window_frame;
     frontend.shutdown = window_shutdown;
+    frontend.notice = window_notice;
     return true;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "../screen.h"
 #include "chipset.h"
 
 constexpr int VGA_SEQ_COUNT = 5;     // sequencer 0-4
@@ -133,6 +134,7 @@ void vga_bios_set_mode(uint8_t mode, bool clear);
 // render_*.cpp: the picture at the geometry's size into `rgb` (3 bytes a
 // pixel), through the attribute palette (text) and the DAC.
 void vga_render_text(const VgaGeometry& g, uint8_t* rgb);
+void vga_text_cells(const VgaGeometry& g, ScreenText& text);
 void vga_render_graphics(const VgaGeometry& g, uint8_t* rgb);
 // A DAC entry as 8-bit red, green, blue: v becomes (v << 2) | (v >> 4).
 void vga_dac_rgb8(uint8_t index, uint8_t* rgb);

@@ -45,6 +45,14 @@ bool screen_render(ScreenImage& image) {
     return true;
 }
 
+bool screen_render_text(ScreenText& text) {
+    if (!vga.present) return false;
+    VgaGeometry g = vga_geometry();
+    if (g.layout != VgaLayout::text) return false;
+    vga_text_cells(g, text);
+    return true;
+}
+
 // Counts BIOS mode sets and every change of the screen's shape, however it
 // came about (the kit programs its 360x480 mode register by register).
 uint32_t screen_mode_serial() {

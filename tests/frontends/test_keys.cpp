@@ -106,12 +106,12 @@ TEST(WindowKeys, SdlKeysWithModifiersGiveTheBiosWords) {
         // function keys
         {SDL_SCANCODE_F1, KMOD_NONE, B, 0x3B00},
         {SDL_SCANCODE_F1, KMOD_LSHIFT, B, 0x5400},
-        {SDL_SCANCODE_F1, KMOD_LCTRL, B, 0x5E00},
+        {SDL_SCANCODE_F2, KMOD_LCTRL, B, 0x5F00},
         {SDL_SCANCODE_F1, KMOD_LALT, B, 0x6800},
         {SDL_SCANCODE_F10, KMOD_LALT, B, 0x7100},
         {SDL_SCANCODE_F11, KMOD_NONE, B, 0x8500},
         {SDL_SCANCODE_F11, KMOD_LSHIFT, B, 0x8700},
-        {SDL_SCANCODE_F12, KMOD_LCTRL, B, 0x8A00},
+        {SDL_SCANCODE_F12, KMOD_LSHIFT, B, 0x8800},
         {SDL_SCANCODE_F12, KMOD_LALT, B, 0x8C00},
         // the grey cursor block and the keypad are apart
         {SDL_SCANCODE_UP, KMOD_NONE, B, 0x48E0},
@@ -134,13 +134,19 @@ TEST(WindowKeys, SdlKeysWithModifiersGiveTheBiosWords) {
         {SDL_SCANCODE_KP_MINUS, KMOD_NONE, B, 0x4A2D},
         {SDL_SCANCODE_KP_PLUS, KMOD_LCTRL, B, 0x9000},
         {SDL_SCANCODE_PRINTSCREEN, KMOD_LCTRL, B, 0x7200},
-        // keys the frontend keeps
-        {SDL_SCANCODE_RETURN, KMOD_LALT, KeyAction::fullscreen, 0},
-        {SDL_SCANCODE_RETURN, KMOD_RALT, KeyAction::fullscreen, 0},
+        // keys the frontend keeps, with the word the program would get
+        // where the frontend has no use for them (the terminal)
+        {SDL_SCANCODE_RETURN, KMOD_LALT, KeyAction::fullscreen, 0x1C00},
+        {SDL_SCANCODE_RETURN, KMOD_RALT, KeyAction::fullscreen, 0x1C00},
         {SDL_SCANCODE_KP_ENTER, KMOD_LALT, B, 0xA600},
-        {SDL_SCANCODE_F5, KMOD_LCTRL, KeyAction::screenshot, 0},
+        {SDL_SCANCODE_F1, KMOD_LCTRL, KeyAction::help, 0x5E00},
+        {SDL_SCANCODE_F5, KMOD_LCTRL, KeyAction::screenshot, 0x6200},
         {SDL_SCANCODE_F5, KMOD_NONE, B, 0x3F00},
-        {SDL_SCANCODE_F8, KMOD_LCTRL, KeyAction::mute, 0},
+        {SDL_SCANCODE_F8, KMOD_LCTRL, KeyAction::mute, 0x6500},
+        {SDL_SCANCODE_F9, KMOD_RCTRL, KeyAction::volume_down, 0x6600},
+        {SDL_SCANCODE_F10, KMOD_LCTRL, KeyAction::volume_up, 0x6700},
+        {SDL_SCANCODE_F11, KMOD_LCTRL, KeyAction::whole_pixels, 0x8900},
+        {SDL_SCANCODE_F12, KMOD_LCTRL, KeyAction::square_pixels, 0x8A00},
         {SDL_SCANCODE_F8, KMOD_LCTRL | KMOD_LSHIFT, B, 0x6500},  // Ctrl outranks Shift
         {SDL_SCANCODE_PAUSE, KMOD_LCTRL, KeyAction::break_request, 0},
         {SDL_SCANCODE_SCROLLLOCK, KMOD_RCTRL, KeyAction::break_request, 0},
@@ -205,7 +211,7 @@ TEST(TerminalKeys, BytesAndSequencesGiveTheBiosWords) {
         {"\x1B[1;5A\x1B[1;3D", {0x8DE0, 0x9B00}},             // Ctrl+Up, Alt+Left
         {"\x1B[2~\x1B[3~\x1B[5~\x1B[6~\x1B[1~\x1B[4~", {0x52E0, 0x53E0, 0x49E0, 0x51E0, 0x47E0, 0x4FE0}},
         {"\x1BOP\x1BOS\x1B[15~\x1B[21~\x1B[23~\x1B[24~", {0x3B00, 0x3E00, 0x3F00, 0x4400, 0x8500, 0x8600}},
-        {"\x1B[1;2P\x1B[24;5~\x1B[17;3~", {0x5400, 0x8A00, 0x6D00}},  // Shift+F1, Ctrl+F12, Alt+F6
+        {"\x1B[1;2P\x1B[13;5~\x1B[17;3~", {0x5400, 0x6000, 0x6D00}},  // Shift+F1, Ctrl+F3, Alt+F6
         {"\x1B[[A\x1B[[E", {0x3B00, 0x3F00}},                 // Linux console F1, F5
         {"\x1B[Z", {0x0F00}},                                 // Shift+Tab
         {"\x1BOp\x1BOM", {0x5200, 0xE00D}},                   // keypad in application mode

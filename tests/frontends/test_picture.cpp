@@ -2,6 +2,7 @@
 // screenshots, and the terminal's half-block cells.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <set>
 #include <string>
 
@@ -47,6 +48,52 @@ TEST(Picture, FitsTheLargest43AreaCentred) {
         ScreenRect r = frontend_fit_4_3(c.w, c.h);
         EXPECT_EQ((std::vector<int>{r.x, r.y, r.w, r.h}), (std::vector<int>{c.fit.x, c.fit.y, c.fit.w, c.fit.h}))
             << c.w << "x" << c.h;
+    }
+}
+
+TEST(Picture, WindowPlacesThePictureByItsShape) {
+    const PictureShape MONITOR{}, WHOLE{false, true}, SQUARE{true, false}, SQUARE_WHOLE{true, true};
+    struct Case {
+        int w, h;
+        uint32_t image_w, image_h;
+        PictureShape shape;
+        ScreenRect rect;
+    } cases[] = {
+        {1600, 1200, 320, 200, MONITOR, {0, 0, 1600, 1200}},
+        {1600, 1200, 320, 200, WHOLE, {0, 0, 1600, 1200}},       // 5 across, 6 down: still 4:3
+        {1600, 1200, 320, 200, SQUARE, {0, 100, 1600, 1000}},
+        {1600, 1200, 320, 200, SQUARE_WHOLE, {0, 100, 1600, 1000}},
+        {1000, 1000, 320, 200, SQUARE_WHOLE, {20, 200, 960, 600}},
+        {1280, 960, 640, 350, WHOLE, {0, 130, 1280, 700}},       // 2 by 2, the nearest to 4:3 that fits
+        {600, 450, 640, 480, WHOLE, {0, 0, 600, 450}},           // smaller than one pixel each: filtered
+        {1366, 768, 1024, 768, WHOLE, {171, 0, 1024, 768}},
+    };
+    for (const Case& c : cases) {
+        ScreenRect r = frontend_picture_rect(c.w, c.h, c.image_w, c.image_h, c.shape);
+        EXPECT_EQ((std::vector<int>{r.x, r.y, r.w, r.h}), (std::vector<int>{c.rect.x, c.rect.y, c.rect.w, c.rect.h}))
+            << c.image_w << "x" << c.image_h << " in " << c.w << "x" << c.h;
+    }
+}
+
+TEST(Picture, WindowOpensAtTheLargestWholeMultipleThatFitsTheWorkArea) {
+    struct Case {
+        uint32_t image_w, image_h;
+        bool square;
+        int room_w, room_h;
+        int w, h;
+    } cases[] = {
+        {1280, 1024, false, 1920, 1080, 1365, 1024},   // one screen pixel per picture pixel down
+        {1280, 1024, false, 1280, 1024, 1280, 960},    // does not fit whole: shrunk to the room
+        {320, 200, false, 1920, 1080, 1280, 960},
+        {320, 200, true, 1920, 1080, 1600, 1000},
+        {640, 480, false, 1920, 1040, 1280, 960},      // a panel takes 40 rows
+        {640, 480, false, 1280, 960, 1280, 960},
+    };
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        frontend_window_size(c.image_w, c.image_h, PictureShape{c.square, false}, c.room_w, c.room_h, w, h);
+        EXPECT_EQ((std::vector<int>{w, h}), (std::vector<int>{c.w, c.h}))
+            << c.image_w << "x" << c.image_h << " on " << c.room_w << "x" << c.room_h;
     }
 }
 
@@ -143,6 +190,80 @@ TEST(TerminalDraw, DrawsHalfBlocksAt43AndThenOnlyWhatChanged) {
     EXPECT_EQ(count(resized, HALF_BLOCK), static_cast<size_t>(canvas.area.w) * canvas.area.h);
     EXPECT_EQ(canvas.area.h, 30);
     EXPECT_EQ(canvas.area.w, 80);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TerminalText, CodePage437ReadsAsUnicode) {
+    struct Case {
+        uint8_t code;
+        char32_t unicode;
+    } cases[] = {
+        {0x00, U' '}, {0x01, U'\u263A'}, {0x0F, U'\u263C'}, {0x41, U'A'}, {0x7F, U'\u2302'}, {0x80, U'\u00C7'},
+        {0xB3, U'\u2502'}, {0xC9, U'\u2554'}, {0xDB, U'\u2588'}, {0xE1, U'\u00DF'}, {0xFE, U'\u25A0'}, {0xFF, U' '},
+    };
+    for (const Case& c : cases) EXPECT_EQ(static_cast<char32_t>(frontend_cp437_unicode(c.code)), c.unicode) << int(c.code);
+    std::string utf8;
+    for (char32_t c : {U'A', U'\u00C7', U'\u2554', U'\U0001F600'}) frontend_append_utf8(utf8, c);
+    EXPECT_EQ(utf8, "A\xC3\x87\xE2\x95\x94\xF0\x9F\x98\x80");
+}
+
+// The characters of terminal output, its control sequences left out.
+std::string visible(const std::string& out) {
+    std::string shown;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i] != '\x1B') {
+            shown += out[i];
+            continue;
+        }
+        while (++i < out.size() && !std::isalpha(static_cast<unsigned char>(out[i]))) {}
+    }
+    return shown;
+}
+
+ScreenText text_screen(uint32_t columns, uint32_t rows, const std::string& letters) {
+    ScreenText text;
+    text.columns = columns;
+    text.rows = rows;
+    text.cells.resize(static_cast<size_t>(columns) * rows);
+    for (size_t i = 0; i < letters.size() && i < text.cells.size(); ++i) {
+        text.cells[i].code = static_cast<uint8_t>(letters[i]);
+        text.cells[i].foreground = 0xAAAAAA;
+    }
+    return text;
+}
+
+TEST(TerminalText, CellsAreTheScreensCharactersInTheirColours) {
+    ScreenText text = text_screen(4, 2, "Hi\xC9\xCD" "AB");
+    text.cells[1].blink = true;
+    text.cells[4].background = 0x0000AA;
+    TerminalCanvas canvas;
+    std::string first = terminal_draw_text(canvas, text, 8, 4);
+    // Centred: two columns and a row in.
+    EXPECT_NE(first.find("\x1B[2;3H\x1B[38;2;170;170;170m\x1B[48;2;0;0;0mH\x1B[5mi\x1B[25m\xE2\x95\x94\xE2\x95\x90"),
+              std::string::npos)
+        << first;
+    EXPECT_NE(first.find("\x1B[3;3H\x1B[48;2;0;0;170mA\x1B[48;2;0;0;0mB"), std::string::npos) << first;
+
+    // A letter changes: only it is sent.
+    text.cells[5].code = 'C';
+    std::string change = terminal_draw_text(canvas, text, 8, 4);
+    EXPECT_EQ(change, "\x1B[3;4H\x1B[38;2;170;170;170m\x1B[48;2;0;0;0mC\x1B[0m");
+
+    // A terminal smaller than the screen shows its top left.
+    EXPECT_EQ(visible(terminal_draw_text(canvas, text, 3, 1)), "Hi\xE2\x95\x94");
+}
+
+TEST(TerminalText, ANoticeCoversTheBottomRowUntilItIsCleared) {
+    ScreenText text = text_screen(10, 3, "first row." "          " "last row..");
+    TerminalCanvas canvas;
+    terminal_draw_text(canvas, text, 10, 3);
+    canvas.notice = "volume 50%";
+    EXPECT_EQ(visible(terminal_draw_text(canvas, text, 10, 3)), " volume 50");
+    canvas.notice.clear();
+    EXPECT_EQ(visible(terminal_draw_text(canvas, text, 10, 3)), "last row..");
 }
 
 }  // namespace

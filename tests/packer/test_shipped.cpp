@@ -92,8 +92,8 @@ TEST_F(ShippedTest, ProgramsNeedOnlyTheCLibraryAndCarryNoDebugInformation) {
 
 TEST_F(ShippedTest, WrittenProgramShowsItsPictureWithoutSdl) {
     write_program();
-    // Headless touches no SDL; window (no display, no terminal) and sound
-    // look for it, miss it, and say once what to install.
+    // Headless touches no SDL; window (a display named, no terminal) and
+    // sound look for it, miss it, and say once what to install.
     struct Case {
         const char* display;
         int sdl_lines;
@@ -102,7 +102,7 @@ TEST_F(ShippedTest, WrittenProgramShowsItsPictureWithoutSdl) {
         fs::remove_all("shots");
         fs::create_directories("shots");
         ProgramResult r = run("./PIC.EXE", {},
-                              {"DOSPC_SDL_LIBRARY=libSDL2-not-here.so.0", std::string("DOSPC_DISPLAY=") + c.display,
+                              {"DOSPC_SDL_LIBRARY=libSDL2-not-here.so.0", "DISPLAY=:99", std::string("DOSPC_DISPLAY=") + c.display,
                                "DOSPC_SOUND=on", "DOSPC_KEYS=x", "DOSPC_SNAPSHOTS=shots"});
         EXPECT_EQ(r.status, 0) << c.display << r.err;
         Snapshot shot = read_snapshot("shots/001.png");

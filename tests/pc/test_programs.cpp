@@ -40,6 +40,7 @@ TEST(Programs, BadSettingStopsBeforeStartWithOneLineAndStatus2) {
         {"DOSPC_TEXT_ROWS=30", "DOSPC_TEXT_ROWS"},
         {"DOSPC_FM=maybe", "DOSPC_FM"},
         {"DOSPC_MEMORY_KB=-5", "DOSPC_MEMORY_KB"},
+        {"DOSPC_TERMINAL_GRAPHICS=ascii", "DOSPC_TERMINAL_GRAPHICS"},
     };
     for (const Case& c : cases) {
         ProgramResult r = run_program({dospc_path()}, {c.setting});
@@ -48,6 +49,15 @@ TEST(Programs, BadSettingStopsBeforeStartWithOneLineAndStatus2) {
         EXPECT_EQ(r.err.find(c.named), 7u) << r.err;  // after "dospc: "
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
+}
+
+TEST(Programs, WindowWithoutDisplayOrTerminalSaysSoInOneLineAndEndsWith1) {
+    ProgramResult r = run_program({dospc_path()}, {"DOSPC_DISPLAY=window", "DISPLAY=", "WAYLAND_DISPLAY=",
+                                                   "DOSPC_SOUND=off", "DOSPC_KEYS=esc"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("DISPLAY"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
 TEST(Programs, HeadlessKeyWaitAfterTheScriptEndsWithStatus3) {

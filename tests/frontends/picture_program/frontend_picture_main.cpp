@@ -4,7 +4,8 @@
 // bars), prints each key it reads until a key other than space, returns to
 // text mode and exits with 0.  A break (window closed, Ctrl+Break, Ctrl+C)
 // goes through its INT 23h handler, which returns to text mode, says so and
-// ends with 130.
+// ends with 130.  Given a VESA mode number in hex (107 for 1280x1024), it
+// sets that mode instead and leaves the screen black.
 //
 // With the argument "busy" it draws the picture over and over instead (a
 // long decode), with "spin" it works without calling the machine at all;
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "pc/pc.h"
@@ -84,12 +86,29 @@ int work(bool with_machine) {
 
 }  // namespace
 
+void set_vesa_mode(uint16_t mode) {
+    BiosRegs regs{};
+    regs.ax = 0x4F02;
+    regs.bx = mode;
+    bios_video(regs);
+}
+
 int frontend_picture(int argc, char** argv) {
     int_set_vector(0x23, on_break);
-    set_mode(0x0013);
-    if (argc > 1 && std::strcmp(argv[1], "busy") == 0) return work(true);
-    if (argc > 1 && std::strcmp(argv[1], "spin") == 0) return work(false);
-    draw();
+    if (argc > 1 && std::strcmp(argv[1], "busy") == 0) {
+        set_mode(0x0013);
+        return work(true);
+    }
+    if (argc > 1 && std::strcmp(argv[1], "spin") == 0) {
+        set_mode(0x0013);
+        return work(false);
+    }
+    if (argc > 1) {
+        set_vesa_mode(static_cast<uint16_t>(std::strtoul(argv[1], nullptr, 16)));
+    } else {
+        set_mode(0x0013);
+        draw();
+    }
     for (;;) {
         uint8_t key = dos_key_read();
         if (key == 0) dos_printf("key 0 %02X\n", dos_key_read());
