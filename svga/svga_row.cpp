@@ -77,7 +77,7 @@ void row_read_packed(uint32_t bank, uint32_t offset, uint32_t count, uint8_t* pi
     while (count > 0) {
         uint32_t piece = std::min(count, WINDOW_BYTES - offset);
         svga_select_bank(static_cast<uint16_t>(bank));
-        mem_read_block(SVGA_WINDOW_SEGMENT, static_cast<uint16_t>(offset), pixels, piece);
+        mem_read_block(MEM_GRAPHICS_SEGMENT, static_cast<uint16_t>(offset), pixels, piece);
         pixels += piece;
         count -= piece;
         ++bank;
@@ -92,11 +92,11 @@ void row_read_planar(uint16_t bank, uint32_t row_offset, int16_t x, uint32_t cou
         uint32_t first = (plane - static_cast<uint32_t>(x)) % PLANES;
         if (first >= count) continue;
         uint32_t byte = row_offset + static_cast<uint32_t>(x + static_cast<int32_t>(first)) / PLANES;
-        svga_reg_write(VGA_GRAPHICS, GC_READ_MAP, static_cast<uint8_t>(plane));
+        svga_reg_write(PORT_VGA_GRAPHICS, GC_READ_MAP, static_cast<uint8_t>(plane));
         for (uint32_t i = first; i < count; i += PLANES, ++byte)
-            pixels[i] = mem_read8(SVGA_WINDOW_SEGMENT, static_cast<uint16_t>(byte));
+            pixels[i] = mem_read8(MEM_GRAPHICS_SEGMENT, static_cast<uint16_t>(byte));
     }
-    svga_reg_write(VGA_GRAPHICS, GC_READ_MAP, 0);
+    svga_reg_write(PORT_VGA_GRAPHICS, GC_READ_MAP, 0);
 }
 
 }  // namespace
