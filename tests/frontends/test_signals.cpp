@@ -45,6 +45,8 @@ struct ProgramRun {
     unsetenv("WAYLAND_DISPLAY");
     setenv("DOSPC_DISPLAY", on_terminal ? "terminal" : "headless", 1);
     setenv("DOSPC_SOUND", "off", 1);
+    // Half blocks: the drawing these tests wait for, whatever libraries are installed.
+    setenv("DOSPC_TERMINAL_GRAPHICS", "halfblocks", 1);
     std::vector<char*> argv;
     std::string program = picture_program();
     argv.push_back(program.data());
