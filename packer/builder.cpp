@@ -148,13 +148,7 @@ void builder_commit_output() {
 }  // namespace
 
 void pack_build_output(const char* output) {
-    builder_output = dos_create_replacement(output);
-    if (!builder_output) {
-        const int reason = errno;
-        char message[PACK_MESSAGE_SIZE];
-        std::snprintf(message, sizeof message, "Can't open output file %s", output);
-        pack_fatal_because(message, std::strerror(reason));
-    }
+    builder_output = pack_create_replacement(output, "Can't open output file");
     builder_output_name = output;
     pack_writing_output(builder_output);
     int64_t total = builder_copy_stub();

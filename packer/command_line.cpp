@@ -147,13 +147,7 @@ void pack_probe_output() {
             pack_fatal(message);
         }
     }
-    FILE* probe = dos_create_replacement(output_name);
-    if (!probe) {
-        const int reason = errno;
-        std::snprintf(message, sizeof message, "Unable to open output file %s", output_name);
-        pack_fatal_because(message, std::strerror(reason));
-    }
-    dos_abandon_replacement(probe);
+    dos_abandon_replacement(pack_create_replacement(output_name, "Unable to open output file"));
 }
 
 // The input takes ".GIF" and the output ".EXE" when they have no extension;

@@ -47,6 +47,15 @@ void pack_close_files() {
 
 void pack_writing_output(FILE* output) { pack_output_writing = output; }
 
+FILE* pack_create_replacement(const char* name, const char* failure) {
+    FILE* file = dos_create_replacement(name);
+    if (file) return file;
+    const int reason = errno;
+    char message[PACK_MESSAGE_SIZE];
+    std::snprintf(message, sizeof message, "%s %s", failure, name);
+    pack_fatal_because(message, std::strerror(reason));
+}
+
 void pack_discard_output() {
     FILE* output = pack_output_writing;
     pack_output_writing = nullptr;

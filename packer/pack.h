@@ -68,6 +68,9 @@ FILE* pack_track(FILE* file);  // counts an opened file (nullptr passes through)
 void pack_fclose(FILE* file);
 void pack_close_files();
 void pack_writing_output(FILE* output);  // the replacement now being written; nullptr: none
+// A replacement for `name` (see dos_create_replacement), or a stop with
+// "`failure` NAME" and the system's reason.
+FILE* pack_create_replacement(const char* name, const char* failure);
 void pack_discard_output();              // abandons that replacement and closes the files
 // A stop for a file that cannot be read: its name and the system's reason.
 [[noreturn]] void pack_read_error(const char* name);

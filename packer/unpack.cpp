@@ -71,12 +71,7 @@ void unpack_target(int16_t n, const char* folder, char* out, size_t size) {
 void unpack_write(int16_t n, const char* target) {
     const DirectoryRecord& record = unpack_picture(n);
     char message[PACK_MESSAGE_SIZE];
-    FILE* out = dos_create_replacement(target);
-    if (!out) {
-        const int reason = errno;
-        std::snprintf(message, sizeof message, "Unable to open output file %s", target);
-        pack_fatal_because(message, std::strerror(reason));
-    }
+    FILE* out = pack_create_replacement(target, "Unable to open output file");
     pack_writing_output(out);
     if (dos_seek(self_file, record.position) != 0) pack_read_error(self_path);
     static uint8_t block[UNPACK_COPY_BLOCK];

@@ -145,8 +145,12 @@ TEST_F(PackerTest, PathsOfBothKinds) {
         ProgramResult r = kelvor(c.args);
         EXPECT_EQ(r.status, 0) << c.args[0] << r.err;
         EXPECT_EQ(r.err, "") << c.args[0];
-        if (!c.input.empty()) EXPECT_NE(r.out.find(" Input: " + c.input + ", length"), std::string::npos) << r.out;
-        if (!c.output.empty()) EXPECT_NE(r.out.find("Output: " + c.output + ", length"), std::string::npos) << r.out;
+        if (!c.input.empty()) {
+            EXPECT_NE(r.out.find(" Input: " + c.input + ", length"), std::string::npos) << r.out;
+        }
+        if (!c.output.empty()) {
+            EXPECT_NE(r.out.find("Output: " + c.output + ", length"), std::string::npos) << r.out;
+        }
         EXPECT_TRUE(fs::exists(c.file)) << c.args[0] << "\n" << r.out;
     }
     // A program packed from an absolute path shows its picture.

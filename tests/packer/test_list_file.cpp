@@ -138,7 +138,7 @@ TEST_F(PackerTest, OptionsAfterTheListSetTheShow) {
 }
 
 TEST_F(PackerTest, MissingListFileStopsWithTheUsage) {
-    for (const std::string& list : {"@nothing", "@"}) {
+    for (const std::string list : {"@nothing", "@"}) {
         ProgramResult r = kelvor({list});
         EXPECT_EQ(r.status, 1);
         const std::string cause =
