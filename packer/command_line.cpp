@@ -155,7 +155,7 @@ void pack_probe_output() {
 // that is "KELVOR.EXE".  An output named after a list file with an
 // extension takes ".EXE" in place of it, so the list file stays.
 void pack_settle_output_name() {
-    if (!pack_name_picture(directory[0], directory[0].name))
+    if (!container_name_picture(directory[0], directory[0].name))
         pack_refuse("Picture name %s.GIF is too long: at most %zu characters", directory[0].name,
                     sizeof directory[0].name - 1);
     char name[PACK_TEXT_SIZE];
@@ -173,16 +173,6 @@ void pack_settle_output_name() {
 }
 
 }  // namespace
-
-bool pack_name_picture(DirectoryRecord& record, const char* name) {
-    char upper[PACK_TEXT_SIZE];
-    pack_upper(name, upper, sizeof upper);
-    if (std::strlen(name) >= sizeof upper || !pack_default_extension(upper, sizeof record.name, ".GIF", false))
-        return false;
-    std::memset(record.name, 0, sizeof record.name);
-    std::memcpy(record.name, upper, std::strlen(upper));
-    return true;
-}
 
 void pack_parse_command_line(int argc, char** argv) {
     // "/LICENCES" alone: the licences of the libraries built into the program.

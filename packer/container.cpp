@@ -9,12 +9,6 @@
 #include "packer/pack.h"
 #include "pc/pc.h"
 
-char self_path[SELF_PATH_SIZE];
-FILE* self_file = nullptr;
-int32_t self_length = 0;
-Trailer trailer;
-DirectoryRecord* directory = nullptr;
-
 namespace {
 
 // The length of the own file, leaving it positioned at its end.  A file
@@ -125,6 +119,16 @@ void container_reset_options() {
         std::memset(record.reserved_142, 0, sizeof record.reserved_142);
         record.reserved_146 = 0;
     }
+}
+
+bool container_name_picture(DirectoryRecord& record, const char* name) {
+    char upper[PACK_TEXT_SIZE];
+    pack_upper(name, upper, sizeof upper);
+    if (std::strlen(name) >= sizeof upper || !pack_default_extension(upper, sizeof record.name, ".GIF", false))
+        return false;
+    std::memset(record.name, 0, sizeof record.name);
+    std::memcpy(record.name, upper, std::strlen(upper));
+    return true;
 }
 
 bool container_record_fits(const DirectoryRecord& record) {

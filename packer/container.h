@@ -92,6 +92,7 @@ static_assert(offsetof(Trailer, magic) == 8);
 // running file.
 constexpr int SELF_PATH_SIZE = 4096;
 
+// The container as read: part of the run's shared state (packer/state.cpp).
 extern char self_path[SELF_PATH_SIZE];
 extern FILE* self_file;            // open for reading for the whole run
 extern int32_t self_length;        // the file's length when the trailer was read
@@ -115,6 +116,9 @@ bool container_is_packager();
 bool container_has_trailer(FILE* file);
 // Every record's options back to "none given".
 void container_reset_options();
+// Stores a picture name into a record: upper-cased, ".GIF" when it has no
+// extension.  False when the name is too long for the record.
+bool container_name_picture(DirectoryRecord& record, const char* name);
 // True when the record's picture lies inside the file: a damaged container
 // can give any length, and the position computed from it may point before
 // the file's start or past its end.

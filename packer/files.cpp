@@ -1,10 +1,8 @@
-// The files the program has open, so that a fatal stop or a break can close
-// them all, and the output being written, so that a break never leaves half
-// a program behind: the output is written as a replacement, which is
-// abandoned, leaving the file under the output name as it was.
-#include <cerrno>
-#include <cstring>
-
+// The files the program has open, its own file among them, so that a
+// fatal stop or a break can close them all, and the output being written,
+// so that a break never leaves half a program behind: the output is
+// written as a replacement, which is abandoned, leaving the file under the
+// output name as it was.
 #include "packer/pack.h"
 #include "pc/pc.h"
 
@@ -47,15 +45,6 @@ void pack_close_files() {
 
 void pack_writing_output(FILE* output) { pack_output_writing = output; }
 
-FILE* pack_create_replacement(const char* name, const char* failure) {
-    FILE* file = dos_create_replacement(name);
-    if (file) return file;
-    const int reason = errno;
-    char message[PACK_MESSAGE_SIZE];
-    std::snprintf(message, sizeof message, "%s %s", failure, name);
-    pack_fatal_because(message, std::strerror(reason));
-}
-
 void pack_discard_output() {
     FILE* output = pack_output_writing;
     pack_output_writing = nullptr;
@@ -67,13 +56,4 @@ void pack_check_break() {
     // A pause of no time is a DOS call like any other: a break pending is
     // acted on here.
     dos_pause_ms(0);
-}
-
-void pack_read_error(const char* name) {
-    const int reason = errno;
-    char message[SELF_PATH_SIZE + PACK_MESSAGE_SIZE];
-    std::snprintf(message, sizeof message, "Error reading from file %s: %s", name,
-                  reason ? std::strerror(reason) : "it ends too early");
-    pack_discard_output();
-    pack_fatal_plain(message);
 }

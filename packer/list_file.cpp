@@ -92,7 +92,7 @@ void list_apply_word(DirectoryRecord& record, const char* word) {
         if (!pack_apply_option(word, PACK_IN_LIST_LINE, record, cause)) list_refuse(cause);
         return;
     }
-    if (!pack_name_picture(record, word)) {
+    if (!container_name_picture(record, word)) {
         std::snprintf(cause, sizeof cause, "picture name %s is too long: at most %zu characters with its extension",
                       word, sizeof record.name - 1);
         list_refuse(cause);

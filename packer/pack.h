@@ -1,8 +1,8 @@
 // KELVOR: one program that is both the packager, which turns GIF pictures
 // into self-displaying programs, and every viewer it writes.  Start-up
 // decides which one is running; this header is the whole of that side:
-// start-up and the two fatal stops, the command line, list files, the
-// builder and the slideshow.
+// the shared state, the open files, the stops, start-up, the command line,
+// list files, the builder and the slideshow.
 #pragma once
 
 #include <cstddef>
@@ -35,16 +35,32 @@ constexpr int PACK_CAUSE_SIZE = 640;    // the line that says why, with a name o
 constexpr int16_t PACK_HIGHEST_MODE = SVGA_MODE_1280X1024;  // the planar mode is not offered
 constexpr uint16_t ASCII_ESC = 27;      // the key code Esc reads as (its ASCII code)
 
-// ---------------------------------------------------------------- start-up
+// ---------------------------------------------------------------- shared state
+// The floors of the program, from the ground up: the shared state, the
+// string routines and the options; the open files; the stops; the
+// container; the presentation, list files, the builder, "/list" and
+// "/extract"; the command line and the slideshow; start-up on top.  A part
+// calls only the parts below it.
 
 extern uint16_t is_viewer;        // 1: a produced viewer; 0: the packager
 extern uint16_t graphics_active;  // 1 once a graphics mode was entered
 extern char output_name[OUTPUT_NAME_SIZE];
 
-// Sets the packer's state to its program-start values.
-void pack_init();
-// The program: argument zero is its own path.  Returns 0; stops end it.
-int pack_main(int argc, char** argv);
+// ---------------------------------------------------------------- open files
+
+// Files the program has open, its own file (self_file) among them.  A fatal
+// stop or a break closes those still open; a break also abandons the output
+// being written.
+FILE* pack_track(FILE* file);  // counts an opened file (nullptr passes through)
+void pack_fclose(FILE* file);
+void pack_close_files();
+void pack_writing_output(FILE* output);  // the replacement now being written; nullptr: none
+void pack_discard_output();              // abandons that replacement and closes the files
+// DOS notices a break at its calls; long copies make one now and then.
+void pack_check_break();
+
+// ---------------------------------------------------------------- stops
+
 // Fatal stops: text mode back if graphics were on, the banner (not for the
 // plain one), the message on standard error, every file closed, exit
 // status 1.  The "because" forms add a line with the cause below the message.
@@ -57,27 +73,24 @@ int pack_main(int argc, char** argv);
 [[noreturn]] void pack_refuse(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The packager's usage text, or the options line of this viewer.
 const char* pack_usage_text();
-// The end of a viewer run: the directory released, the text mode back.
-void pack_shutdown();
 // Prints the empty line, the banner line and an empty line (standard output).
 void pack_print_banner();
-
-// Files the program has open.  A fatal stop or a break closes those still
-// open; a break also abandons the output being written.
-FILE* pack_track(FILE* file);  // counts an opened file (nullptr passes through)
-void pack_fclose(FILE* file);
-void pack_close_files();
-void pack_writing_output(FILE* output);  // the replacement now being written; nullptr: none
 // A replacement for `name` (see dos_create_replacement), or a stop with
 // "`failure` NAME" and the system's reason.
 FILE* pack_create_replacement(const char* name, const char* failure);
-void pack_discard_output();              // abandons that replacement and closes the files
 // A stop for a file that cannot be read: its name and the system's reason.
 [[noreturn]] void pack_read_error(const char* name);
-// DOS notices a break at its calls; long copies make one now and then.
-void pack_check_break();
 // The break handler (INT 23h).
 void pack_break();
+
+// ---------------------------------------------------------------- start-up
+
+// Sets the packer's state to its program-start values.
+void pack_init();
+// The program: argument zero is its own path.  Returns 0; stops end it.
+int pack_main(int argc, char** argv);
+// The end of a viewer run: the directory released, the text mode back.
+void pack_shutdown();
 
 // ---------------------------------------------------------------- strings
 
@@ -133,9 +146,6 @@ bool pack_apply_option(const char* word, uint8_t place, DirectoryRecord& record,
 // ---------------------------------------------------------------- command line and list file
 
 void pack_parse_command_line(int argc, char** argv);
-// Stores a picture name into a record: upper-cased, ".GIF" when it has no
-// extension.  False when the name is too long for the record.
-bool pack_name_picture(DirectoryRecord& record, const char* name);
 // Fills `directory`, `trailer` and `output_name` from a list file.
 void pack_read_list_file(const char* list_name);
 // The list file named on the command line; empty in the one-picture form.

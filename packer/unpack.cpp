@@ -7,8 +7,6 @@
 #include "packer/pack.h"
 #include "pc/pc.h"
 
-uint16_t pack_force = 0;
-
 namespace {
 
 constexpr uint32_t UNPACK_COPY_BLOCK = 16384;
