@@ -8,7 +8,7 @@
 #include <complex>
 #include <vector>
 
-#include "picgen.h"
+#include "picgen_fractal.h"
 
 namespace {
 

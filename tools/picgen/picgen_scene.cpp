@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "picgen.h"
+#include "picgen_scene.h"
 
 namespace {
 

@@ -1,11 +1,9 @@
-// Picture generators: each makes a 320x200 picture of palette indexes and
-// its 256-entry palette (6-bit components) from a description file of
-// `key = value` lines.
+// What every picture generator draws on: a 320x200 picture of palette
+// indexes with its 256-entry palette (6-bit components), colours to mix,
+// dithered ramps and reproducible random numbers.
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <string>
 #include <vector>
 
 constexpr int PIC_WIDTH = 320;
@@ -26,13 +24,6 @@ struct Rgb {
 };
 Rgb rgb_mix(const Rgb& a, const Rgb& b, double t);
 
-// The description: `key = value` lines, '#' comments.
-struct Description {
-    std::map<std::string, std::string> values;
-    double number(const std::string& key) const;
-    Rgb colour(const std::string& key) const;  // "r g b", 0-63 each
-};
-
 // Ordered dithering: a threshold in [0, 1) for the pixel, so that a value
 // between two ramp entries picks either in the right proportion.
 double dither_threshold(int x, int y);
@@ -44,7 +35,3 @@ struct Random {
     uint32_t state;
     double next();  // [0, 1)
 };
-
-void generate_landscape(const Description& d, Picture& p);
-void generate_fractal(const Description& d, Picture& p);
-void generate_scene(const Description& d, Picture& p);
