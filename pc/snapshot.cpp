@@ -1,5 +1,6 @@
 // Snapshots of the screen as PNG files at the mode's own resolution.
 #include <png.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -21,7 +22,7 @@ void snapshot_init(const std::string& folder) {
     snapshot_number = 0;
 }
 
-bool snapshot_write_rgb(FILE* file, uint32_t width, uint32_t height, const uint8_t* rgb) {
+bool snapshot_write_rgb(FILE* file, uint32_t width, uint32_t height, const uint8_t* rgb, PngEffort effort) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info || setjmp(png_jmpbuf(png))) {
@@ -29,6 +30,14 @@ bool snapshot_write_rgb(FILE* file, uint32_t width, uint32_t height, const uint8
         return false;
     }
     png_init_io(png, file);
+    if (effort == PngEffort::fast) {
+        // zlib's fastest level with one cheap filter: several times quicker
+        // than the defaults, the file somewhat larger.
+        png_set_compression_level(png, Z_BEST_SPEED);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    } else {
+        png_set_compression_level(png, Z_BEST_COMPRESSION);
+    }
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
@@ -44,7 +53,7 @@ bool snapshot_write_png(const std::string& path) {
     if (!screen_render(image) || image.width == 0 || image.height == 0) return false;
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
-    bool written = snapshot_write_rgb(file, image.width, image.height, image.rgb.data());
+    bool written = snapshot_write_rgb(file, image.width, image.height, image.rgb.data(), PngEffort::fast);
     if (std::fclose(file) != 0) written = false;
     if (!written) {
         int error = errno;
