@@ -10,8 +10,10 @@
 // When it has grown far past the cushion (the clock caught up with wall time
 // in one burst, or the device's clock runs slow against ours) the sound that
 // comes is dropped until the queue is down to the cushion, so the delay
-// does not stay long.  SDL converts 49716 Hz to the rate the device runs at.
-// The volume scales the samples on their way to the queue.
+// does not stay long.  While the chip is silent nothing is queued and the
+// device is paused once the queue has played out.  SDL converts 49716 Hz to
+// the rate the device runs at.  The volume scales the samples on their way
+// to the queue.
 #include <algorithm>
 #include <vector>
 
@@ -34,6 +36,7 @@ struct AudioOutput {
     bool muted = false;
     int volume = 100;                 // percent
     bool draining = false;            // the queue is running down to the cushion
+    bool paused = false;              // the chip is silent and the queue has played out
     std::vector<int16_t> silence;
     std::vector<int16_t> scaled;      // samples at the volume
 };
@@ -82,13 +85,16 @@ bool fm_audio_open() {
         return false;
     }
     audio.draining = false;
-    audio_queue_silence(AUDIO_CUSHION_SAMPLES);
-    sdl->PauseAudioDevice(audio.device, 0);
+    audio.paused = true;  // until the chip first sounds
     return true;
 }
 
 void fm_audio_play(const int16_t* samples, uint32_t count) {
     if (!audio.device) return;
+    if (audio.paused) {
+        audio.sdl->PauseAudioDevice(audio.device, 0);
+        audio.paused = false;
+    }
     uint32_t queued = audio_queued_samples();
     if (queued > AUDIO_MOST_QUEUED) audio.draining = true;
     if (audio.draining) {
@@ -98,6 +104,12 @@ void fm_audio_play(const int16_t* samples, uint32_t count) {
     if (queued == 0) audio_queue_silence(AUDIO_CUSHION_SAMPLES);
     if (audio.muted || audio.volume == 0) audio_queue_silence(count);
     else audio_queue_at_volume(samples, count);
+}
+
+void fm_audio_rest() {
+    if (!audio.device || audio.paused || audio_queued_samples() > 0) return;
+    audio.sdl->PauseAudioDevice(audio.device, 1);
+    audio.paused = true;
 }
 
 void fm_audio_close() {

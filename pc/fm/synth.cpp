@@ -4,6 +4,14 @@
 // exact as the program's own.  Nothing is synthesised unless the sound goes
 // somewhere: a recording, or the speakers.  Both hear the chip through the
 // card's output stage.
+//
+// A chip that is silent costs nothing when only the speakers listen: from
+// reset until the first key-on, and again once no key is on and the core
+// has given nothing louder than its resting output for a while (every
+// voice's release is over), no samples are computed and the audio device is
+// paused; the next register write brings the chip back at that write's
+// sample.  A recording is always computed in full, so that it stays the
+// chip's output sample for sample, resting noise included.
 #include <adplug/nemuopl.h>
 
 #include <memory>
@@ -23,6 +31,15 @@ constexpr uint8_t FM_TEST_REGISTER = 0x01;
 constexpr uint8_t FM_WAVE_SELECT_ENABLE = 0x20;
 constexpr uint8_t FM_WAVE_FIRST = 0xE0;
 constexpr uint8_t FM_WAVE_LAST = 0xF5;
+constexpr uint8_t FM_KEY_FIRST = 0xB0;       // B0-B8: bit 5 keys the channel on
+constexpr uint8_t FM_KEY_ON = 0x20;
+constexpr uint8_t FM_RHYTHM = 0xBD;          // bit 5 rhythm mode, bits 0-4 its five instruments
+constexpr int FM_CHANNELS = 9;
+// A released voice still gives the core's resting output: 0 or -1 by the
+// phase of its sine, so up to one step below zero a channel.
+constexpr int16_t FM_RESTING_LOWEST = -FM_CHANNELS;
+// Resting output for this long, with no key on, is a silent chip.
+constexpr uint64_t FM_QUIET_BEFORE_SILENT = FM_SAMPLE_RATE / 20;
 
 std::unique_ptr<CNemuopl> fm_core;
 uint64_t fm_position = 0;  // the next sample to render, counted from boot
@@ -31,6 +48,8 @@ bool fm_to_wav = false;
 bool fm_to_speakers = false;
 uint64_t fm_speaker_due = CLOCK_NEVER;
 FmOutputStage fm_output;  // between the chip and both sinks
+bool fm_silent = true;     // nothing to compute: the chip rests
+uint64_t fm_quiet_run = 0; // samples of resting output since the last key-on or write
 
 uint64_t fm_sample_at(uint64_t time_ns) {
     return static_cast<uint64_t>(static_cast<unsigned __int128>(time_ns) * FM_SAMPLE_RATE / 1'000'000'000u);
@@ -50,6 +69,31 @@ void fm_core_write(uint8_t reg, uint8_t value) {
             fm_core->write(wave, fm_wave_as_played(fm_chip_register(static_cast<uint8_t>(wave))));
 }
 
+bool fm_any_key_on() {
+    for (int channel = 0; channel < FM_CHANNELS; ++channel)
+        if (fm_chip_register(static_cast<uint8_t>(FM_KEY_FIRST + channel)) & FM_KEY_ON) return true;
+    uint8_t rhythm = fm_chip_register(FM_RHYTHM);
+    return (rhythm & 0x20) && (rhythm & 0x1F);
+}
+
+bool fm_resting(const int16_t* samples, uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i)
+        if (samples[i] > 0 || samples[i] < FM_RESTING_LOWEST) return false;
+    return true;
+}
+
+// Only the speakers may skip a silent chip; a recording takes every sample.
+bool fm_may_rest() { return fm_to_speakers && !fm_to_wav; }
+
+void fm_note_quiet(const int16_t* samples, uint32_t count) {
+    if (!fm_may_rest() || fm_any_key_on() || !fm_resting(samples, count)) {
+        fm_quiet_run = 0;
+        return;
+    }
+    fm_quiet_run += count;
+    if (fm_quiet_run >= FM_QUIET_BEFORE_SILENT) fm_silent = true;
+}
+
 uint64_t fm_speaker_next() { return fm_to_speakers ? fm_speaker_due : CLOCK_NEVER; }
 
 void fm_speaker_fire() {
@@ -67,6 +111,8 @@ void fm_synth_open(const std::string& wav_path, bool speakers) {
     fm_core = std::make_unique<CNemuopl>(static_cast<int>(FM_SAMPLE_RATE));
     fm_position = fm_sample_at(clock_now());
     fm_output_stage_reset(fm_output);
+    fm_silent = fm_may_rest();
+    fm_quiet_run = 0;
     if (fm_to_speakers) {
         fm_speaker_due = clock_now() + FM_SPEAKER_STEP_NS;
         // Sources live until the next boot; each boot attaches the chip once.
@@ -81,12 +127,18 @@ void fm_synth_render_to(uint64_t time_ns) {
     static int16_t stereo[FM_RENDER_CHUNK * 2];
     static int16_t mono[FM_RENDER_CHUNK];
     uint64_t target = fm_sample_at(time_ns);
+    if (fm_silent && fm_position < target) {
+        fm_position = target;
+        fm_audio_rest();
+        return;
+    }
     while (fm_position < target) {
         uint32_t count = static_cast<uint32_t>(target - fm_position < FM_RENDER_CHUNK ? target - fm_position
                                                                                    : FM_RENDER_CHUNK);
         fm_core->update(stereo, static_cast<int>(count));
         // The YM3812 has one output; the core gives it on both sides.
         for (uint32_t i = 0; i < count; ++i) mono[i] = stereo[2 * i];
+        fm_note_quiet(mono, count);
         fm_output_stage_run(fm_output, mono, mono, count);
         if (fm_to_wav) fm_wav_write(mono, count);
         if (fm_to_speakers) fm_audio_play(mono, count);
@@ -98,6 +150,8 @@ void fm_synth_render_to(uint64_t time_ns) {
 void fm_synth_write(uint64_t time_ns, uint8_t reg, uint8_t value) {
     fm_synth_render_to(time_ns);
     fm_core_write(reg, value);
+    fm_silent = false;
+    fm_quiet_run = 0;
 }
 
 uint64_t fm_synth_samples() { return fm_made; }

@@ -67,4 +67,32 @@ TEST(FmSpeakers, TheSoundGoesToTheAudioDeviceAndMutingSilencesIt) {
     EXPECT_EQ(peak(muted), 0);
 }
 
+// For the speakers alone a silent chip is not computed: from reset until
+// it first sounds, and again once the note's release is over.
+TEST(FmSpeakers, ASilentChipIsNotComputed) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", scratch_path("silent.raw").c_str(), 1);
+    MachineConfig config = test_config();
+    config.display = Display::terminal;
+    config.sound = "on";
+    test_boot(config);
+    dos_pause_ms(100);
+    EXPECT_EQ(fm_chip_samples(), 0u) << "from reset";
+    chip_play_sine();
+    dos_pause_ms(100);
+    EXPECT_GT(fm_chip_samples(), FM_SAMPLE_RATE / 20) << "while the note sounds";
+    chip_write(0xB0, 0x12);  // key off: a release of a few milliseconds
+    dos_pause_ms(300);
+    uint64_t after_release = fm_chip_samples();
+    dos_pause_ms(200);
+    EXPECT_EQ(fm_chip_samples(), after_release) << "once the release is over";
+    chip_play_sine();
+    dos_pause_ms(50);
+    EXPECT_GT(fm_chip_samples(), after_release) << "a new note";
+    fm_detach();
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    std::remove(scratch_path("silent.raw").c_str());
+}
+
 }  // namespace
