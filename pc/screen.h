@@ -35,5 +35,8 @@ bool screen_render(ScreenImage& image);
 bool screen_render_text(ScreenText& text);
 // Counts mode changes, so a frontend knows when to open or resize.
 uint32_t screen_mode_serial();
+// Counts the card's changes to what the screen shows: a picture rendered
+// while the count stays the same is still the picture on the monitor.
+uint64_t screen_changes();
 // Refresh rate of the current mode in Hz.
 uint32_t screen_refresh_hz();

@@ -25,6 +25,7 @@ struct TerminalState {
     bool pixels_shown = false;       // the screen holds pixels, not only cells
     std::string notice;
     std::chrono::steady_clock::time_point notice_until;
+    uint64_t drawn_changes = 0;      // the card's change count when last drawn
     std::chrono::steady_clock::time_point last_draw;
 };
 
@@ -48,6 +49,13 @@ bool terminal_frame() {
     int cols, rows;
     if (!tty_size(cols, rows)) return false;
     if (!terminal.notice.empty() && now >= terminal.notice_until) terminal.notice.clear();
+    // Nothing moved on the card, in the terminal's size or in the notice:
+    // what is on the terminal is still right.
+    bool same_size = cols == terminal.canvas.cols && rows == terminal.canvas.rows;
+    if (terminal.canvas.valid && same_size && terminal.canvas.notice == terminal.notice &&
+        screen_changes() == terminal.drawn_changes)
+        return false;
+    terminal.drawn_changes = screen_changes();
     std::string text;
     bool is_text = screen_render_text(terminal.text);
     if (!is_text && !screen_render(terminal.image)) return false;

@@ -31,6 +31,7 @@ struct WindowState {
     int enlarged_w = 0, enlarged_h = 0;
     ScreenImage image;                   // the last picture rendered
     ScreenImage shown;                   // the picture in the window
+    uint64_t shown_changes = 0;          // the card's change count when it was rendered
     std::string title;
     std::string notice;                  // shown in the title for a moment
     std::chrono::steady_clock::time_point notice_until;
@@ -160,18 +161,17 @@ bool window_frame() {
             win.no_window = true;
             return false;
         }
+    } else if (screen_changes() == win.shown_changes) {
+        if (win.needs_present) window_present();
+        return false;
     } else if (!screen_render(win.image)) {
         return false;
     }
-    bool changed = win.image.width != win.shown.width || win.image.height != win.shown.height ||
-                   win.image.rgb != win.shown.rgb || win.image.mode_name != win.shown.mode_name;
-    if (changed) {
-        std::swap(win.image, win.shown);
-        window_update_title();
-        win.needs_present = true;
-    }
-    if (win.needs_present) window_present();
-    return changed;
+    win.shown_changes = screen_changes();
+    std::swap(win.image, win.shown);
+    window_update_title();
+    window_present();
+    return true;
 }
 
 void window_toggle_fullscreen() {

@@ -148,6 +148,7 @@ bool bios_font(BiosRegs& regs) {
 // The VGA BIOS's functions beyond the system BIOS's text services; false for
 // one it does not have.
 bool bios_vga_call(BiosRegs& regs) {
+    vga_picture_changed();  // palettes, fonts and scan lines reach the screen
     switch (reg_hi(regs.ax)) {
     case 0x10: return bios_palette(regs);
     case 0x11: return bios_font(regs);

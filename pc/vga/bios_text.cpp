@@ -29,6 +29,7 @@ void vga_text_load_font(uint8_t height) {
     uint8_t* crtc = vga.regs.crtc;
     uint32_t rows = vga.text_lines / height;
     vga.font_height = height;
+    vga_picture_changed();
     crtc[CRTC_MAX_SCAN_LINE] = static_cast<uint8_t>((crtc[CRTC_MAX_SCAN_LINE] & 0xE0) | (height - 1));
     crtc_set_displayed_lines(rows * height);
     uint32_t columns = bda_read16(BDA_COLUMNS);

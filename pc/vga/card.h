@@ -67,9 +67,15 @@ struct VgaCard {
     uint8_t font_height;          // character shapes the BIOS loaded: 8, 14 or 16
     uint16_t text_lines;          // scan lines of the text mode last set: 350 or 400
     uint32_t mode_serial;
+    // Counts writes that may change what the screen shows (video memory,
+    // the DAC, registers, the mode), so that a monitor renders again only
+    // after one: a picture rendered at one count holds until it moves.
+    uint64_t picture_changes;
 };
 
 extern VgaCard vga;
+
+inline void vga_picture_changed() { ++vga.picture_changes; }
 
 // registers.cpp: the ports of the sequencer, graphics controller, CRT
 // controller, attribute controller and miscellaneous output.

@@ -69,6 +69,7 @@ bool vga_mode_supported(uint8_t mode) { return mode_entry(mode, 400) != nullptr;
 const VgaModeBios* vga_mode_program(uint8_t mode, uint16_t text_lines) {
     const VgaModeEntry* entry = mode_entry(mode, text_lines);
     if (!entry) return nullptr;
+    vga_picture_changed();
     VgaRegisters& r = vga.regs;
     r.misc = entry->misc;
     std::memcpy(r.seq, entry->seq, sizeof r.seq);
@@ -87,6 +88,7 @@ const VgaModeBios* vga_mode_program(uint8_t mode, uint16_t text_lines) {
 // What a mode set clears: the text page memory to spaces in light grey on
 // black, or the 64 KB graphics window to colour 0.
 void vga_mode_clear_memory(uint8_t mode) {
+    vga_picture_changed();
     if (mode == 0x13) {
         std::memset(vga.memory.data(), 0, 0x10000);
         return;

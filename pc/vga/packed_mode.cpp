@@ -12,6 +12,7 @@ void vga_set_packed_mode(const VgaPackedMode& mode, bool clear) {
     vga.packed = true;
     vga.packed_mode = mode;
     vga.packed_start = 0;
+    vga_picture_changed();
     if (clear) std::memset(vga.memory.data(), 0, vga.memory.size());
     bda_write8(BDA_VIDEO_MODE, mode.bios_mode);
     bda_write16(BDA_COLUMNS, static_cast<uint16_t>(mode.width / 8));
@@ -24,4 +25,7 @@ void vga_set_packed_mode(const VgaPackedMode& mode, bool clear) {
 
 const VgaPackedMode* vga_packed_mode() { return vga.packed ? &vga.packed_mode : nullptr; }
 
-void vga_set_display_start(uint32_t byte_offset) { vga.packed_start = byte_offset; }
+void vga_set_display_start(uint32_t byte_offset) {
+    vga.packed_start = byte_offset;
+    vga_picture_changed();
+}

@@ -94,6 +94,7 @@ void vga_attr_port_write(uint8_t value) {
 
 void vga_register_port_write(uint16_t port, uint8_t value) {
     VgaRegisters& r = vga.regs;
+    vga_picture_changed();
     switch (port) {
     case 0x3C0: vga_attr_port_write(value); break;
     case 0x3C2:
@@ -115,6 +116,7 @@ uint8_t vga_crtc_port_read(uint16_t port) {
 
 void vga_crtc_port_write(uint16_t port, uint8_t value) {
     if (!vga_crtc_port_active(port)) return;
+    vga_picture_changed();
     if (port & 1) vga_indexed_write(VgaIndexed::crtc, vga.regs.crtc_index, value);
     else vga.regs.crtc_index = value;
 }
@@ -138,6 +140,7 @@ void vga_set_register(VgaIndexed file, uint8_t index, uint8_t value) {
     uint8_t* slot = vga_register_slot(file, index);
     if (!slot) return;
     *slot = value;
+    vga_picture_changed();
     if (file != VgaIndexed::crtc) vga_window_update();
 }
 

@@ -67,4 +67,6 @@ uint32_t screen_mode_serial() {
     return screen_serial;
 }
 
+uint64_t screen_changes() { return vga.present ? vga.picture_changes : 0; }
+
 uint32_t screen_refresh_hz() { return vga_refresh_hz(); }

@@ -50,6 +50,7 @@ uint8_t window_read8(uint32_t address) {
 
 void window_write8(uint32_t address, uint8_t value) {
     if (address < window.first || address >= window.end) return;
+    vga_picture_changed();
     uint32_t a = vga.write_base + (address - window.first);
     if (window.access != WindowAccess::planar) {
         if (window_plane_enabled(a)) *vga_byte(a) = value;
@@ -102,6 +103,7 @@ void window_read_block(uint32_t address, uint8_t* dest, uint32_t count) {
 void window_write_block(uint32_t address, const uint8_t* src, uint32_t count) {
     uint32_t skip, offset, length;
     if (!window_clip(address, count, skip, offset, length)) return;
+    vga_picture_changed();
     if (!window_linear_fast()) {
         for (uint32_t i = 0; i < length; ++i) window_write8(address + skip + i, src[skip + i]);
         return;
@@ -114,6 +116,7 @@ void window_write_block(uint32_t address, const uint8_t* src, uint32_t count) {
 void window_fill(uint32_t address, uint8_t value, uint32_t count) {
     uint32_t skip, offset, length;
     if (!window_clip(address, count, skip, offset, length)) return;
+    vga_picture_changed();
     if (!window_linear_fast()) {
         for (uint32_t i = 0; i < length; ++i) window_write8(address + skip + i, value);
         return;
@@ -144,6 +147,7 @@ void vga_window_update() {
 }
 
 void vga_window_changed() {
+    vga_picture_changed();  // chipset registers may also move the display start
     vga.read_base = vga.write_base = 0;
     for (int i = 0; i < vga.layer_count; ++i) {
         uint32_t read_base = 0, write_base = 0;

@@ -117,3 +117,46 @@ TEST(VgaRender, SnapshotsAreAtTheModesOwnSize) {
     }
     std::remove(path.c_str());
 }
+
+// A monitor renders again only when the card's change count moves: every
+// way a program changes the picture must move it, and looking must not.
+TEST(VgaRender, EveryChangeToThePictureMovesTheChangeCount) {
+    struct Case {
+        const char* what;
+        void (*change)();
+    };
+    const Case cases[] = {
+        {"video memory byte", [] { mem_write8(0xA000, 6, 7); }},
+        {"video memory block", [] { mem_fill(0xA000, 0, 9, 320); }},
+        {"DAC through its ports",
+         [] {
+             port_out(0x3C8, 0);
+             for (int c = 0; c < 3; ++c) port_out(0x3C9, 63);
+         }},
+        {"DAC through the BIOS",
+         [] {
+             uint8_t red[3] = {63, 0, 0};
+             vga_call(0x1012, 0, 1, 0, red);
+         }},
+        {"pel mask", [] { port_out(0x3C6, 0x0F); }},
+        {"mode set", [] { vga_call(0x0003); }},
+    };
+    for (const Case& c : cases) {
+        test_boot();
+        vga_call(0x0013);
+        mem_write8(0xA000, 5, 0x17);  // a pixel the pel mask 0x0F turns into colour 7
+        port_out(0x3C8, 0x17);
+        for (int i = 0; i < 3; ++i) port_out(0x3C9, 20);
+        ScreenImage before = vga_screen();
+        uint64_t count = screen_changes();
+        mem_read8(0xA000, 5);
+        port_in(0x3DA);
+        port_in(0x3C9);
+        vga_screen();
+        EXPECT_EQ(screen_changes(), count) << c.what << ": reading and rendering changed nothing";
+        c.change();
+        EXPECT_NE(screen_changes(), count) << c.what;
+        ScreenImage after = vga_screen();
+        EXPECT_TRUE(after.rgb != before.rgb || after.width != before.width) << c.what << ": the picture changed";
+    }
+}
