@@ -1,12 +1,18 @@
 // The window frontend: an SDL window that shows the screen as a 4:3
 // monitor would, from the program's first mode change until it ends.
 //
-// The picture is enlarged by whole pixels into a texture, then filtered
-// linearly down to the window's 4:3 area, so pixels stay sharp and even at any
-// size; the rest of the window is black.  With whole pixels on, the picture
-// is only enlarged, each of its pixels the same block of screen pixels; with
-// square pixels, it keeps the mode's own proportions.  A frame is presented
-// only when the picture has changed or the window needs it.
+// The picture goes once per change into a texture at the mode's own size,
+// in the window's own pixel format.  Where the window's 4:3 area is a whole
+// multiple of it, one scaled copy puts it there; otherwise it is enlarged by
+// whole pixels into a second texture, then filtered linearly down to the
+// area, so pixels stay sharp and even at any size.  The rest of the window
+// is black.  With whole pixels on, the picture is only enlarged, each of its
+// pixels the same block of screen pixels; with square pixels, it keeps the
+// mode's own proportions.  Drawing is SDL's software renderer on the
+// window's own pixels: a palette animation costs the same on any machine,
+// where a GL implementation without a graphics card (Mesa's software
+// rasteriser) spent many times that.  A frame is presented only when the
+// picture has changed or the window needs it.
 //
 // Full screen is the window made borderless and laid over its display by
 // the window's own moves, so it works with any window manager and without
@@ -31,6 +37,7 @@ struct WindowState {
     int enlarged_w = 0, enlarged_h = 0;
     ScreenImage image;                   // the last picture rendered
     ScreenImage shown;                   // the picture in the window
+    std::vector<uint32_t> pixels;        // `shown` in the texture's format
     uint64_t shown_changes = 0;          // the card's change count when it was rendered
     std::string title;
     std::string notice;                  // shown in the title for a moment
@@ -60,10 +67,20 @@ void window_destroy_textures() {
     win.picture_w = win.picture_h = win.enlarged_w = win.enlarged_h = 0;
 }
 
+// Textures hold 32-bit pixels (0x00RRGGBB), the window's own format, so
+// that the copies convert nothing.
 SDL_Texture* window_texture(int access, int w, int h, SDL_ScaleMode scale) {
-    SDL_Texture* t = sdl->CreateTexture(win.renderer, SDL_PIXELFORMAT_RGB24, access, w, h);
+    SDL_Texture* t = sdl->CreateTexture(win.renderer, SDL_PIXELFORMAT_RGB888, access, w, h);
     if (t) sdl->SetTextureScaleMode(t, scale);
     return t;
+}
+
+// The shown picture in the textures' format.
+void window_convert_shown() {
+    const std::vector<uint8_t>& rgb = win.shown.rgb;
+    win.pixels.resize(rgb.size() / 3);
+    for (size_t i = 0; i < win.pixels.size(); ++i)
+        win.pixels[i] = static_cast<uint32_t>(rgb[3 * i] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i + 2]);
 }
 
 void window_present() {
@@ -77,7 +94,7 @@ void window_present() {
         win.picture_h = h;
     }
     if (!win.picture) return;
-    sdl->UpdateTexture(win.picture, nullptr, image.rgb.data(), w * 3);
+    sdl->UpdateTexture(win.picture, nullptr, win.pixels.data(), w * 4);
     int out_w = 0, out_h = 0;
     sdl->GetRendererOutputSize(win.renderer, &out_w, &out_h);
     ScreenRect fit = frontend_picture_rect(out_w, out_h, image.width, image.height, win.shape);
@@ -100,8 +117,11 @@ void window_present() {
             source = win.enlarged;
         }
     }
-    sdl->SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
-    sdl->RenderClear(win.renderer);
+    // Black bars only where the picture leaves room; the copy covers the rest.
+    if (fit.w != out_w || fit.h != out_h) {
+        sdl->SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
+        sdl->RenderClear(win.renderer);
+    }
     sdl->RenderCopy(win.renderer, source, nullptr, &area);
     sdl->RenderPresent(win.renderer);
     win.needs_present = false;
@@ -169,6 +189,7 @@ bool window_frame() {
     }
     win.shown_changes = screen_changes();
     std::swap(win.image, win.shown);
+    window_convert_shown();
     window_update_title();
     window_present();
     return true;
@@ -299,6 +320,10 @@ bool window_start(const MachineConfig&, Frontend& frontend, std::string& why) {
     // are paced by the virtual clock, not by the display's refresh.
     sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl->SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // Software drawing onto the window's own pixels (see the top of this
+    // file); SDL_RENDER_DRIVER in the environment still chooses another.
+    sdl->SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    sdl->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (sdl->InitSubSystem(SDL_INIT_VIDEO) != 0) {
         why = sdl->GetError();
         return false;
