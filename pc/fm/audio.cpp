@@ -106,10 +106,12 @@ void fm_audio_play(const int16_t* samples, uint32_t count) {
     else audio_queue_at_volume(samples, count);
 }
 
-void fm_audio_rest() {
-    if (!audio.device || audio.paused || audio_queued_samples() > 0) return;
+bool fm_audio_rest() {
+    if (!audio.device || audio.paused) return true;
+    if (audio_queued_samples() > 0) return false;
     audio.sdl->PauseAudioDevice(audio.device, 1);
     audio.paused = true;
+    return true;
 }
 
 void fm_audio_close() {

@@ -26,6 +26,7 @@ void fm_wav_close();
 // The speakers: SDL audio, fed a little ahead of the device.
 bool fm_audio_open();
 void fm_audio_play(const int16_t* samples, uint32_t count);
-// The chip is silent: once what was queued has played, the device pauses.
-void fm_audio_rest();
+// The chip is silent: once what was queued has played, the device pauses;
+// true when it is paused.
+bool fm_audio_rest();
 void fm_audio_close();

@@ -50,6 +50,7 @@ uint64_t fm_speaker_due = CLOCK_NEVER;
 FmOutputStage fm_output;  // between the chip and both sinks
 bool fm_silent = true;     // nothing to compute: the chip rests
 uint64_t fm_quiet_run = 0; // samples of resting output since the last key-on or write
+bool fm_asleep = false;    // silent with the device paused: the speakers need no feeding
 
 uint64_t fm_sample_at(uint64_t time_ns) {
     return static_cast<uint64_t>(static_cast<unsigned __int128>(time_ns) * FM_SAMPLE_RATE / 1'000'000'000u);
@@ -94,7 +95,7 @@ void fm_note_quiet(const int16_t* samples, uint32_t count) {
     if (fm_quiet_run >= FM_QUIET_BEFORE_SILENT) fm_silent = true;
 }
 
-uint64_t fm_speaker_next() { return fm_to_speakers ? fm_speaker_due : CLOCK_NEVER; }
+uint64_t fm_speaker_next() { return fm_to_speakers && !fm_asleep ? fm_speaker_due : CLOCK_NEVER; }
 
 void fm_speaker_fire() {
     fm_synth_render_to(clock_now());
@@ -113,6 +114,7 @@ void fm_synth_open(const std::string& wav_path, bool speakers) {
     fm_output_stage_reset(fm_output);
     fm_silent = fm_may_rest();
     fm_quiet_run = 0;
+    fm_asleep = false;
     if (fm_to_speakers) {
         fm_speaker_due = clock_now() + FM_SPEAKER_STEP_NS;
         // Sources live until the next boot; each boot attaches the chip once.
@@ -129,7 +131,7 @@ void fm_synth_render_to(uint64_t time_ns) {
     uint64_t target = fm_sample_at(time_ns);
     if (fm_silent && fm_position < target) {
         fm_position = target;
-        fm_audio_rest();
+        fm_asleep = fm_audio_rest();
         return;
     }
     while (fm_position < target) {
@@ -152,6 +154,8 @@ void fm_synth_write(uint64_t time_ns, uint8_t reg, uint8_t value) {
     fm_core_write(reg, value);
     fm_silent = false;
     fm_quiet_run = 0;
+    if (fm_asleep) fm_speaker_due = clock_now() + FM_SPEAKER_STEP_NS;
+    fm_asleep = false;
 }
 
 uint64_t fm_synth_samples() { return fm_made; }
