@@ -86,9 +86,31 @@ void frontend_aspect_size(uint32_t width, uint32_t height, uint32_t& out_width, 
 // The whole factor by which the sharp scalers enlarge `in` pixels before
 // filtering them to `out`: the smallest that reaches `out`.
 uint32_t frontend_whole_factor(uint32_t in, uint32_t out);
-// Scales `image` to `out_width` by `out_height` the way the window does:
-// whole-pixel enlargement, then linear filtering for the rest, so pixels
-// stay sharp and even.
+// The sharp scaler: whole-pixel enlargement, then linear filtering for the
+// rest, so pixels stay sharp and even.  For each output position along an
+// axis, the two source pixels it lies between and the weight (0-256) of the
+// second, 0 where it copies one pixel.
+struct SharpAxis {
+    std::vector<uint32_t> first, second;
+    std::vector<uint32_t> weight;
+};
+// The scaler for one pair of sizes, kept so that frame after frame of the
+// same sizes reuse its positions and rows.
+struct SharpScaler {
+    uint32_t in_w = 0, in_h = 0, out_w = 0, out_h = 0;
+    SharpAxis across, down;
+    std::vector<uint32_t> rows[2];          // source rows enlarged across
+    uint32_t row_source[2] = {UINT32_MAX, UINT32_MAX};
+};
+void frontend_sharp_prepare(SharpScaler& scaler, uint32_t in_w, uint32_t in_h, uint32_t out_w, uint32_t out_h);
+// Scales `src` (in_w by in_h pixels 0x00RRGGBB) into `dst`, rows `pitch`
+// bytes apart, out_w by out_h pixels of the same format.  Rows that fall in
+// one source row are copies of one enlarged row, so a frame costs little
+// more than writing its pixels.
+void frontend_sharp_scale(SharpScaler& scaler, const uint32_t* src, uint8_t* dst, size_t pitch);
+// RGB bytes as 0x00RRGGBB pixels.
+void frontend_pixels_from_rgb(const std::vector<uint8_t>& rgb, std::vector<uint32_t>& pixels);
+// Scales `image` to `out_width` by `out_height` the way the window does.
 void frontend_scale_sharp(const ScreenImage& image, uint32_t out_width, uint32_t out_height, std::vector<uint8_t>& out);
 // Averages each `out_width` by `out_height` cell's share of `image` (for
 // reducing a picture to the terminal's few cells).

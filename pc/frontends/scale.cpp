@@ -7,19 +7,12 @@
 
 namespace {
 
-// One axis of the sharp scaler: for each output position the two source
-// pixels it lies between and the weight (0-256) of the second.
-struct AxisTaps {
-    std::vector<uint32_t> first, second;
-    std::vector<uint32_t> weight;
-};
-
 // Whole-pixel enlargement by k = ceil(out/in), then linear filtering down
 // to `out`: each output position is sampled in the enlarged picture, whose
 // pixel i is source pixel i / k.  At most one output pixel straddles an edge
 // between two source pixels, and none when `out` is a multiple of `in`.
-AxisTaps sharp_axis(uint32_t in, uint32_t out) {
-    AxisTaps taps;
+SharpAxis sharp_axis(uint32_t in, uint32_t out) {
+    SharpAxis taps;
     uint32_t k = frontend_whole_factor(in, out);
     uint64_t enlarged = static_cast<uint64_t>(in) * k;
     taps.first.resize(out);
@@ -33,9 +26,18 @@ AxisTaps sharp_axis(uint32_t in, uint32_t out) {
         uint64_t i1 = std::min<uint64_t>(i0 + 1, enlarged - 1);
         taps.first[x] = static_cast<uint32_t>(i0 / k);
         taps.second[x] = static_cast<uint32_t>(i1 / k);
-        taps.weight[x] = static_cast<uint32_t>(s & 0xFF);
+        // Both taps in one source pixel: a copy, whatever the weight.
+        taps.weight[x] = taps.first[x] == taps.second[x] ? 0 : static_cast<uint32_t>(s & 0xFF);
     }
     return taps;
+}
+
+// Two 0x00RRGGBB pixels mixed, `w` (0-256) parts in 256 of the second,
+// rounded: red and blue side by side in one multiply, green in another.
+inline uint32_t sharp_mix(uint32_t a, uint32_t b, uint32_t w) {
+    uint32_t rb = ((a & 0xFF00FF) * (256 - w) + (b & 0xFF00FF) * w + 0x800080) >> 8;
+    uint32_t g = ((a & 0x00FF00) * (256 - w) + (b & 0x00FF00) * w + 0x008000) >> 8;
+    return (rb & 0xFF00FF) | (g & 0x00FF00);
 }
 
 // The largest rectangle of proportions `ratio_w` to `ratio_h` in an area of
@@ -103,28 +105,72 @@ void frontend_aspect_size(uint32_t width, uint32_t height, uint32_t& out_width, 
     if (out_width < width) out_width = width;
 }
 
+void frontend_sharp_prepare(SharpScaler& scaler, uint32_t in_w, uint32_t in_h, uint32_t out_w, uint32_t out_h) {
+    if (scaler.in_w == in_w && scaler.in_h == in_h && scaler.out_w == out_w && scaler.out_h == out_h) return;
+    scaler.in_w = in_w;
+    scaler.in_h = in_h;
+    scaler.out_w = out_w;
+    scaler.out_h = out_h;
+    scaler.across = sharp_axis(in_w, out_w);
+    scaler.down = sharp_axis(in_h, out_h);
+    for (int i = 0; i < 2; ++i) {
+        scaler.rows[i].assign(out_w, 0);
+        scaler.row_source[i] = UINT32_MAX;
+    }
+}
+
+// Source row `y` enlarged across, kept in the slot of its parity: the two
+// rows an output row mixes are neighbours, so they never share a slot, and
+// each is enlarged once a frame as the output moves down.
+const uint32_t* sharp_row(SharpScaler& scaler, const uint32_t* src, uint32_t y) {
+    std::vector<uint32_t>& row = scaler.rows[y & 1];
+    if (scaler.row_source[y & 1] == y) return row.data();
+    scaler.row_source[y & 1] = y;
+    const uint32_t* line = src + static_cast<size_t>(y) * scaler.in_w;
+    const SharpAxis& xs = scaler.across;
+    for (uint32_t x = 0; x < scaler.out_w; ++x) {
+        uint32_t w = xs.weight[x];
+        row[x] = w ? sharp_mix(line[xs.first[x]], line[xs.second[x]], w) : line[xs.first[x]];
+    }
+    return row.data();
+}
+
+void frontend_sharp_scale(SharpScaler& scaler, const uint32_t* src, uint8_t* dst, size_t pitch) {
+    scaler.row_source[0] = scaler.row_source[1] = UINT32_MAX;  // a new frame
+    if (scaler.in_w == 0 || scaler.in_h == 0) return;
+    const SharpAxis& ys = scaler.down;
+    for (uint32_t y = 0; y < scaler.out_h; ++y, dst += pitch) {
+        auto* out = reinterpret_cast<uint32_t*>(dst);
+        const uint32_t* top = sharp_row(scaler, src, ys.first[y]);
+        uint32_t w = ys.weight[y];
+        if (w == 0) {
+            std::copy(top, top + scaler.out_w, out);
+            continue;
+        }
+        const uint32_t* bottom = sharp_row(scaler, src, ys.second[y]);
+        for (uint32_t x = 0; x < scaler.out_w; ++x) out[x] = sharp_mix(top[x], bottom[x], w);
+    }
+}
+
 void frontend_scale_sharp(const ScreenImage& image, uint32_t out_width, uint32_t out_height, std::vector<uint8_t>& out) {
     out.assign(static_cast<size_t>(out_width) * out_height * 3, 0);
     if (image.width == 0 || image.height == 0) return;
-    AxisTaps xs = sharp_axis(image.width, out_width);
-    AxisTaps ys = sharp_axis(image.height, out_height);
-    const uint8_t* src = image.rgb.data();
-    size_t stride = static_cast<size_t>(image.width) * 3;
-    uint8_t* dst = out.data();
-    for (uint32_t y = 0; y < out_height; ++y) {
-        const uint8_t* row0 = src + ys.first[y] * stride;
-        const uint8_t* row1 = src + ys.second[y] * stride;
-        uint32_t wy = ys.weight[y];
-        for (uint32_t x = 0; x < out_width; ++x) {
-            size_t a = xs.first[x] * 3, b = xs.second[x] * 3;
-            uint32_t wx = xs.weight[x];
-            for (int c = 0; c < 3; ++c) {
-                uint32_t top = row0[a + c] * (256 - wx) + row0[b + c] * wx;
-                uint32_t bottom = row1[a + c] * (256 - wx) + row1[b + c] * wx;
-                *dst++ = static_cast<uint8_t>((top * (256 - wy) + bottom * wy + (1u << 15)) >> 16);
-            }
-        }
+    std::vector<uint32_t> pixels, scaled(static_cast<size_t>(out_width) * out_height);
+    frontend_pixels_from_rgb(image.rgb, pixels);
+    SharpScaler scaler;
+    frontend_sharp_prepare(scaler, image.width, image.height, out_width, out_height);
+    frontend_sharp_scale(scaler, pixels.data(), reinterpret_cast<uint8_t*>(scaled.data()), out_width * sizeof(uint32_t));
+    for (size_t i = 0; i < scaled.size(); ++i) {
+        out[3 * i] = static_cast<uint8_t>(scaled[i] >> 16);
+        out[3 * i + 1] = static_cast<uint8_t>(scaled[i] >> 8);
+        out[3 * i + 2] = static_cast<uint8_t>(scaled[i]);
     }
+}
+
+void frontend_pixels_from_rgb(const std::vector<uint8_t>& rgb, std::vector<uint32_t>& pixels) {
+    pixels.resize(rgb.size() / 3);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<uint32_t>(rgb[3 * i] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i + 2]);
 }
 
 void frontend_scale_average(const ScreenImage& image, uint32_t out_width, uint32_t out_height, std::vector<uint8_t>& out) {

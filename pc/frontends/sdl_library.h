@@ -11,9 +11,7 @@
     X(CreateWindow) X(DestroyWindow) X(SetWindowTitle) X(SetWindowMinimumSize) X(SetWindowFullscreen) \
     X(GetDisplayBounds) X(GetDisplayUsableBounds) X(GetWindowDisplayIndex) X(SetWindowBordered)       \
     X(GetWindowPosition) X(SetWindowPosition) X(GetWindowSize) X(SetWindowSize) X(RaiseWindow)       \
-    X(CreateRenderer) X(DestroyRenderer) X(GetRendererOutputSize)           \
-    X(RenderTargetSupported) X(SetRenderTarget) X(SetRenderDrawColor) X(RenderClear) X(RenderCopy)   \
-    X(RenderPresent) X(CreateTexture) X(DestroyTexture) X(SetTextureScaleMode) X(UpdateTexture)      \
+    X(GetWindowSurface) X(UpdateWindowSurfaceRects) X(FillRect) X(ConvertPixels)                     \
     X(StopTextInput) X(PumpEvents) X(PeepEvents)                                                      \
     X(OpenAudioDevice) X(CloseAudioDevice) X(PauseAudioDevice) X(QueueAudio) X(GetQueuedAudioSize)
 

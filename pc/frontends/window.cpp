@@ -1,18 +1,16 @@
 // The window frontend: an SDL window that shows the screen as a 4:3
 // monitor would, from the program's first mode change until it ends.
 //
-// The picture goes once per change into a texture at the mode's own size,
-// in the window's own pixel format.  Where the window's 4:3 area is a whole
-// multiple of it, one scaled copy puts it there; otherwise it is enlarged by
-// whole pixels into a second texture, then filtered linearly down to the
-// area, so pixels stay sharp and even at any size.  The rest of the window
-// is black.  With whole pixels on, the picture is only enlarged, each of its
-// pixels the same block of screen pixels; with square pixels, it keeps the
-// mode's own proportions.  Drawing is SDL's software renderer on the
-// window's own pixels: a palette animation costs the same on any machine,
-// where a GL implementation without a graphics card (Mesa's software
-// rasteriser) spent many times that.  A frame is presented only when the
-// picture has changed or the window needs it.
+// The picture is scaled by the program itself straight into the window's
+// pixels, once per change: enlarged by whole pixels, then filtered linearly
+// to the window's 4:3 area, so pixels stay sharp and even at any size
+// (scale.cpp); the rest of the window is black.  With whole pixels on, the
+// picture is only enlarged, each of its pixels the same block of screen
+// pixels; with square pixels, it keeps the mode's own proportions.  No
+// renderer stands between: a palette animation costs about one write of the
+// window's pixels a frame on any machine, where a GL implementation without
+// a graphics card (Mesa's software rasteriser) spent many times that.  A
+// frame is presented only when the picture has changed or the window needs it.
 //
 // Full screen is the window made borderless and laid over its display by
 // the window's own moves, so it works with any window manager and without
@@ -30,14 +28,13 @@ namespace {
 struct WindowState {
     uint32_t start_serial = 0;
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* picture = nullptr;      // the screen at the mode's own size
-    SDL_Texture* enlarged = nullptr;     // whole-pixel enlargement of it
-    int picture_w = 0, picture_h = 0;
-    int enlarged_w = 0, enlarged_h = 0;
+    SharpScaler scaler;                  // the picture to the window's area
+    ScreenRect drawn{};                  // where the picture was last drawn
+    int drawn_w = 0, drawn_h = 0;        // the window's size then
     ScreenImage image;                   // the last picture rendered
     ScreenImage shown;                   // the picture in the window
-    std::vector<uint32_t> pixels;        // `shown` in the texture's format
+    std::vector<uint32_t> pixels;        // `shown` as 0x00RRGGBB
+    std::vector<uint32_t> staging;       // scaled, for a window of another format
     uint64_t shown_changes = 0;          // the card's change count when it was rendered
     std::string title;
     std::string notice;                  // shown in the title for a moment
@@ -60,70 +57,43 @@ constexpr int WINDOW_ROOM_W = 1280, WINDOW_ROOM_H = 960;
 WindowState win;
 const SdlLibrary* sdl = nullptr;  // set while the frontend runs
 
-void window_destroy_textures() {
-    if (win.picture) sdl->DestroyTexture(win.picture);
-    if (win.enlarged) sdl->DestroyTexture(win.enlarged);
-    win.picture = win.enlarged = nullptr;
-    win.picture_w = win.picture_h = win.enlarged_w = win.enlarged_h = 0;
-}
-
-// Textures hold 32-bit pixels (0x00RRGGBB), the window's own format, so
-// that the copies convert nothing.
-SDL_Texture* window_texture(int access, int w, int h, SDL_ScaleMode scale) {
-    SDL_Texture* t = sdl->CreateTexture(win.renderer, SDL_PIXELFORMAT_RGB888, access, w, h);
-    if (t) sdl->SetTextureScaleMode(t, scale);
-    return t;
-}
-
-// The shown picture in the textures' format.
-void window_convert_shown() {
-    const std::vector<uint8_t>& rgb = win.shown.rgb;
-    win.pixels.resize(rgb.size() / 3);
-    for (size_t i = 0; i < win.pixels.size(); ++i)
-        win.pixels[i] = static_cast<uint32_t>(rgb[3 * i] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i + 2]);
+// Whether the window's pixels are 0x00RRGGBB (the alpha byte ignored), so
+// that the scaler writes them directly.
+bool window_takes_pixels(const SDL_Surface* surface) {
+    uint32_t format = surface->format->format;
+    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
 }
 
 void window_present() {
     const ScreenImage& image = win.shown;
-    if (!win.renderer || image.width == 0) return;
-    int w = static_cast<int>(image.width), h = static_cast<int>(image.height);
-    if (!win.picture || win.picture_w != w || win.picture_h != h) {
-        if (win.picture) sdl->DestroyTexture(win.picture);
-        win.picture = window_texture(SDL_TEXTUREACCESS_STREAMING, w, h, SDL_ScaleModeNearest);
-        win.picture_w = w;
-        win.picture_h = h;
+    if (!win.window || image.width == 0) return;
+    SDL_Surface* surface = sdl->GetWindowSurface(win.window);
+    if (!surface) return;
+    ScreenRect fit = frontend_picture_rect(surface->w, surface->h, image.width, image.height, win.shape);
+    if (fit.w <= 0 || fit.h <= 0) return;
+    // Black bars only when the picture's place moved; otherwise the
+    // picture covers what it covered before.
+    bool moved = fit.x != win.drawn.x || fit.y != win.drawn.y || fit.w != win.drawn.w || fit.h != win.drawn.h ||
+                 surface->w != win.drawn_w || surface->h != win.drawn_h;
+    if (moved) sdl->FillRect(surface, nullptr, 0);
+    frontend_sharp_prepare(win.scaler, image.width, image.height, static_cast<uint32_t>(fit.w),
+                           static_cast<uint32_t>(fit.h));
+    uint8_t* at = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(fit.y) * surface->pitch +
+                  static_cast<size_t>(fit.x) * surface->format->BytesPerPixel;
+    if (window_takes_pixels(surface)) {
+        frontend_sharp_scale(win.scaler, win.pixels.data(), at, static_cast<size_t>(surface->pitch));
+    } else {
+        win.staging.resize(static_cast<size_t>(fit.w) * fit.h);
+        frontend_sharp_scale(win.scaler, win.pixels.data(), reinterpret_cast<uint8_t*>(win.staging.data()),
+                             static_cast<size_t>(fit.w) * 4);
+        sdl->ConvertPixels(fit.w, fit.h, SDL_PIXELFORMAT_RGB888, win.staging.data(), fit.w * 4,
+                           surface->format->format, at, surface->pitch);
     }
-    if (!win.picture) return;
-    sdl->UpdateTexture(win.picture, nullptr, win.pixels.data(), w * 4);
-    int out_w = 0, out_h = 0;
-    sdl->GetRendererOutputSize(win.renderer, &out_w, &out_h);
-    ScreenRect fit = frontend_picture_rect(out_w, out_h, image.width, image.height, win.shape);
-    SDL_Rect area{fit.x, fit.y, fit.w, fit.h};
-    SDL_Texture* source = win.picture;
-    // A whole multiple needs no filtering: the nearest pixel is exact.
-    bool whole = fit.w % w == 0 && fit.h % h == 0;
-    int ew = w * static_cast<int>(frontend_whole_factor(w, std::max(fit.w, 1)));
-    int eh = h * static_cast<int>(frontend_whole_factor(h, std::max(fit.h, 1)));
-    if (!whole && sdl->RenderTargetSupported(win.renderer)) {
-        if (!win.enlarged || win.enlarged_w != ew || win.enlarged_h != eh) {
-            if (win.enlarged) sdl->DestroyTexture(win.enlarged);
-            win.enlarged = window_texture(SDL_TEXTUREACCESS_TARGET, ew, eh, SDL_ScaleModeLinear);
-            win.enlarged_w = ew;
-            win.enlarged_h = eh;
-        }
-        if (win.enlarged && sdl->SetRenderTarget(win.renderer, win.enlarged) == 0) {
-            sdl->RenderCopy(win.renderer, win.picture, nullptr, nullptr);
-            sdl->SetRenderTarget(win.renderer, nullptr);
-            source = win.enlarged;
-        }
-    }
-    // Black bars only where the picture leaves room; the copy covers the rest.
-    if (fit.w != out_w || fit.h != out_h) {
-        sdl->SetRenderDrawColor(win.renderer, 0, 0, 0, 255);
-        sdl->RenderClear(win.renderer);
-    }
-    sdl->RenderCopy(win.renderer, source, nullptr, &area);
-    sdl->RenderPresent(win.renderer);
+    SDL_Rect whole{0, 0, surface->w, surface->h}, area{fit.x, fit.y, fit.w, fit.h};
+    sdl->UpdateWindowSurfaceRects(win.window, moved ? &whole : &area, 1);
+    win.drawn = fit;
+    win.drawn_w = surface->w;
+    win.drawn_h = surface->h;
     win.needs_present = false;
 }
 
@@ -163,13 +133,6 @@ bool window_open() {
         return false;
     }
     sdl->SetWindowMinimumSize(win.window, 160, 120);
-    win.renderer = sdl->CreateRenderer(win.window, -1, 0);
-    if (!win.renderer) {
-        machine_message("could not draw in the window: %s", sdl->GetError());
-        sdl->DestroyWindow(win.window);
-        win.window = nullptr;
-        return false;
-    }
     sdl->StopTextInput();
     return true;
 }
@@ -189,7 +152,7 @@ bool window_frame() {
     }
     win.shown_changes = screen_changes();
     std::swap(win.image, win.shown);
-    window_convert_shown();
+    frontend_pixels_from_rgb(win.shown.rgb, win.pixels);
     window_update_title();
     window_present();
     return true;
@@ -290,8 +253,6 @@ void window_poll() {
 }
 
 void window_shutdown() {
-    window_destroy_textures();
-    if (win.renderer) sdl->DestroyRenderer(win.renderer);
     if (win.window) sdl->DestroyWindow(win.window);
     sdl->QuitSubSystem(SDL_INIT_VIDEO);
     tty_restore();
@@ -319,10 +280,8 @@ bool window_start(const MachineConfig&, Frontend& frontend, std::string& why) {
     // The frontend handles SIGINT and SIGTERM itself (a break); presents
     // are paced by the virtual clock, not by the display's refresh.
     sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    sdl->SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    // Software drawing onto the window's own pixels (see the top of this
-    // file); SDL_RENDER_DRIVER in the environment still chooses another.
-    sdl->SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // The window's own pixels, not a renderer's texture behind them (see
+    // the top of this file).
     sdl->SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (sdl->InitSubSystem(SDL_INIT_VIDEO) != 0) {
         why = sdl->GetError();
