@@ -75,11 +75,8 @@ void machine_at_signal_exit(void (*cleanup)());
 void snapshot_init(const std::string& folder);
 void snapshot_take();               // NNN.png when a folder is configured
 bool snapshot_write_png(const std::string& path);
-// How hard a PNG is compressed: snapshots are taken many at a time by
-// scripts and tests and favour speed; a screenshot kept by a person favours size.
-enum class PngEffort { fast, small };
 // Writes a picture (rows of RGB bytes) as PNG to an open file.
-bool snapshot_write_rgb(FILE* file, uint32_t width, uint32_t height, const uint8_t* rgb, PngEffort effort);
+bool snapshot_write_rgb(FILE* file, uint32_t width, uint32_t height, const uint8_t* rgb);
 
 // --- devices, each in its own place ---
 void vga_attach(const MachineConfig& config);

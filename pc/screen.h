@@ -1,6 +1,7 @@
 // The picture a monitor shows, as computed from the video card's state.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +10,10 @@ struct ScreenImage {
     uint32_t width = 0;
     uint32_t height = 0;
     std::vector<uint8_t> rgb;   // width * height * 3 bytes, rows top to bottom
+    // The same picture as colour numbers and their colours (0xRRGGBB): a
+    // screen never shows more than 256 colours at once.
+    std::vector<uint8_t> indexes;
+    std::array<uint32_t, 256> palette{};
     std::string mode_name;      // e.g. "80x25 text", "320x200x256"
     bool text = true;           // a text mode is on screen
 };

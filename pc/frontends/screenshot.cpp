@@ -52,7 +52,7 @@ void frontend_screenshot() {
     frontend_scale_sharp(image, width, height, rgb);
     std::string name;
     FILE* file = screenshot_create(name);
-    bool written = file && snapshot_write_rgb(file, width, height, rgb.data(), PngEffort::small);
+    bool written = file && snapshot_write_rgb(file, width, height, rgb.data());
     if (file && std::fclose(file) != 0) written = false;
     if (!written) {
         if (file) std::remove(name.c_str());

@@ -57,6 +57,14 @@ constexpr int WINDOW_ROOM_W = 1280, WINDOW_ROOM_H = 960;
 WindowState win;
 const SdlLibrary* sdl = nullptr;  // set while the frontend runs
 
+// The shown picture as 0x00RRGGBB pixels: its colour numbers through its
+// palette.
+void window_pixels_from_indexes() {
+    const ScreenImage& image = win.shown;
+    win.pixels.resize(image.indexes.size());
+    for (size_t i = 0; i < image.indexes.size(); ++i) win.pixels[i] = image.palette[image.indexes[i]];
+}
+
 // Whether the window's pixels are 0x00RRGGBB (the alpha byte ignored), so
 // that the scaler writes them directly.
 bool window_takes_pixels(const SDL_Surface* surface) {
@@ -152,7 +160,7 @@ bool window_frame() {
     }
     win.shown_changes = screen_changes();
     std::swap(win.image, win.shown);
-    frontend_pixels_from_rgb(win.shown.rgb, win.pixels);
+    window_pixels_from_indexes();
     window_update_title();
     window_present();
     return true;

@@ -137,10 +137,11 @@ void vga_rom_place(bool vga_bios);
 // bios.cpp
 void vga_bios_set_mode(uint8_t mode, bool clear);
 
-// render_*.cpp: the picture at the geometry's size into `rgb` (3 bytes a
-// pixel), through the attribute palette (text) and the DAC.
-void vga_render_text(const VgaGeometry& g, uint8_t* rgb);
+// render_*.cpp: the picture at the geometry's size into `index`, one DAC
+// entry a pixel (through the attribute palette in text modes); the DAC
+// gives their colours (screen.cpp).
+void vga_render_text(const VgaGeometry& g, uint8_t* index);
 void vga_text_cells(const VgaGeometry& g, ScreenText& text);
-void vga_render_graphics(const VgaGeometry& g, uint8_t* rgb);
+void vga_render_graphics(const VgaGeometry& g, uint8_t* index);
 // A DAC entry as 8-bit red, green, blue: v becomes (v << 2) | (v >> 4).
 void vga_dac_rgb8(uint8_t index, uint8_t* rgb);

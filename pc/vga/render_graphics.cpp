@@ -6,21 +6,16 @@
 // black at their size.
 #include "card.h"
 
-void vga_render_graphics(const VgaGeometry& g, uint8_t* rgb) {
+void vga_render_graphics(const VgaGeometry& g, uint8_t* index) {
     if (!g.colours_256) return;
-    uint8_t colours[256][3];
-    for (int i = 0; i < 256; ++i) vga_dac_rgb8(static_cast<uint8_t>(i), colours[i]);
     const uint8_t* memory = vga.memory.data();
     uint32_t mask = vga.memory_mask;
     for (uint32_t y = 0; y < g.height; ++y) {
-        uint8_t* out = rgb + static_cast<size_t>(y) * g.width * 3;
-        for (uint32_t x = 0; x < g.width; ++x, out += 3) {
+        uint8_t* out = index + static_cast<size_t>(y) * g.width;
+        for (uint32_t x = 0; x < g.width; ++x) {
             uint32_t at = g.layout == VgaLayout::packed ? g.start + y * g.stride + x
                                                          : (g.start + y * g.stride + x / 4) * 4 + x % 4;
-            const uint8_t* colour = colours[memory[at & mask]];
-            out[0] = colour[0];
-            out[1] = colour[1];
-            out[2] = colour[2];
+            out[x] = memory[at & mask];
         }
     }
 }

@@ -64,24 +64,21 @@ void vga_text_cells(const VgaGeometry& g, ScreenText& text) {
         }
 }
 
-void vga_render_text(const VgaGeometry& g, uint8_t* rgb) {
+void vga_render_text(const VgaGeometry& g, uint8_t* index) {
     TextColours colours = text_colours();
+    uint8_t entry[16];
+    for (uint8_t c = 0; c < 16; ++c) entry[c] = text_dac_index(c);
     const uint8_t* font = vga_font(vga.font_height);
     for (uint32_t row = 0; row < g.rows; ++row) {
         for (uint32_t column = 0; column < g.columns; ++column) {
             uint8_t code, attribute;
             text_cell(g, row, column, code, attribute);
-            const uint8_t* fg = colours.rgb[attribute & 0x0F];
-            const uint8_t* bg = colours.rgb[text_background(colours, attribute)];
+            uint8_t fg = entry[attribute & 0x0F];
+            uint8_t bg = entry[text_background(colours, attribute)];
             for (uint32_t line = 0; line < g.char_height; ++line) {
                 uint8_t bits = line < vga.font_height ? font[code * vga.font_height + line] : 0;
-                uint8_t* out = rgb + ((static_cast<size_t>(row) * g.char_height + line) * g.width + column * 8) * 3;
-                for (int x = 0; x < 8; ++x, out += 3) {
-                    const uint8_t* colour = (bits & (0x80 >> x)) ? fg : bg;
-                    out[0] = colour[0];
-                    out[1] = colour[1];
-                    out[2] = colour[2];
-                }
+                uint8_t* out = index + (static_cast<size_t>(row) * g.char_height + line) * g.width + column * 8;
+                for (int x = 0; x < 8; ++x) out[x] = (bits & (0x80 >> x)) ? fg : bg;
             }
         }
     }

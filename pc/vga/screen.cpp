@@ -38,10 +38,27 @@ bool screen_render(ScreenImage& image) {
     image.height = g.height;
     image.text = g.layout == VgaLayout::text;
     image.mode_name = screen_mode_name(g);
-    image.rgb.assign(static_cast<size_t>(g.width) * g.height * 3, 0);
-    if (g.blank || image.rgb.empty()) return true;
-    if (image.text) vga_render_text(g, image.rgb.data());
-    else vga_render_graphics(g, image.rgb.data());
+    size_t pixels = static_cast<size_t>(g.width) * g.height;
+    image.indexes.assign(pixels, 0);
+    image.palette.fill(0);
+    // Blanked, and graphics of 16 colours, show black.
+    if (!g.blank && (image.text || g.colours_256)) {
+        if (image.text) vga_render_text(g, image.indexes.data());
+        else vga_render_graphics(g, image.indexes.data());
+        for (int i = 0; i < 256; ++i) {
+            uint8_t rgb[3];
+            vga_dac_rgb8(static_cast<uint8_t>(i), rgb);
+            image.palette[i] = static_cast<uint32_t>(rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
+        }
+    }
+    image.rgb.resize(pixels * 3);
+    uint8_t* out = image.rgb.data();
+    for (size_t i = 0; i < pixels; ++i, out += 3) {
+        uint32_t colour = image.palette[image.indexes[i]];
+        out[0] = static_cast<uint8_t>(colour >> 16);
+        out[1] = static_cast<uint8_t>(colour >> 8);
+        out[2] = static_cast<uint8_t>(colour);
+    }
     return true;
 }
 
