@@ -32,7 +32,7 @@ void vga_attach(const MachineConfig& config) {
     vga = VgaCard{};
     vga.present = true;
     vga.vga_bios = adapter.vga_bios;
-    vga.memory.assign(static_cast<size_t>(memory_kb) * 1024, 0);
+    vga.memory = VgaMemory(static_cast<size_t>(memory_kb) * 1024);
     vga.memory_mask = memory_kb * 1024 - 1;
     vga.dac.mask = 0xFF;
     vga_registers_map();

@@ -3,10 +3,39 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "../screen.h"
 #include "chipset.h"
+
+// Video memory comes zeroed from calloc and is not filled again: a block
+// of megabytes is then pages the system zeroes when first touched, so a
+// program that never draws (the packer) does not pay for them at start.
+template <typename T>
+struct VgaZeroedAllocator {
+    using value_type = T;
+    VgaZeroedAllocator() = default;
+    template <typename U>
+    VgaZeroedAllocator(const VgaZeroedAllocator<U>&) {}
+    T* allocate(size_t n) {
+        void* block = std::calloc(n, sizeof(T));
+        if (!block) throw std::bad_alloc();
+        return static_cast<T*>(block);
+    }
+    void deallocate(T* block, size_t) { std::free(block); }
+    template <typename U>
+    void construct(U* at) {
+        ::new (static_cast<void*>(at)) U;  // already zero
+    }
+    template <typename U, typename V>
+    void construct(U* at, V&& value) {
+        ::new (static_cast<void*>(at)) U(static_cast<V&&>(value));
+    }
+    bool operator==(const VgaZeroedAllocator&) const { return true; }
+};
+using VgaMemory = std::vector<uint8_t, VgaZeroedAllocator<uint8_t>>;
 
 constexpr int VGA_SEQ_COUNT = 5;     // sequencer 0-4
 constexpr int VGA_GC_COUNT = 9;      // graphics controller 0-8
@@ -56,7 +85,7 @@ struct VgaCard {
     bool vga_bios;
     VgaRegisters regs;
     VgaDac dac;
-    std::vector<uint8_t> memory;  // plane p of plane offset o at o * 4 + p (chain-4 addresses are linear)
+    VgaMemory memory;             // plane p of plane offset o at o * 4 + p (chain-4 addresses are linear)
     uint32_t memory_mask;
     uint32_t read_base, write_base;
     const ChipsetPersonality* layers[CHIPSET_MAX_LAYERS];
