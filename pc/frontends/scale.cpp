@@ -2,6 +2,7 @@
 // two scalers (sharp enlargement for screenshots, averaging reduction for
 // the terminal's cells).
 #include <algorithm>
+#include <cstring>
 
 #include "frontends.h"
 
@@ -38,6 +39,25 @@ inline uint32_t sharp_mix(uint32_t a, uint32_t b, uint32_t w) {
     uint32_t rb = ((a & 0xFF00FF) * (256 - w) + (b & 0xFF00FF) * w + 0x800080) >> 8;
     uint32_t g = ((a & 0x00FF00) * (256 - w) + (b & 0x00FF00) * w + 0x008000) >> 8;
     return (rb & 0xFF00FF) | (g & 0x00FF00);
+}
+
+// Two rows mixed as sharp_mix does, four pixels at a time: each byte
+// widened to 16 bits holds its share (at most 255 * 256 + 128) without
+// overflow, so the compiler's vector instructions do sixteen bytes at once.
+void sharp_mix_row(const uint32_t* top, const uint32_t* bottom, uint32_t w, uint32_t* out, uint32_t count) {
+    typedef uint8_t Bytes __attribute__((vector_size(16)));
+    typedef uint16_t Words __attribute__((vector_size(32)));
+    uint32_t x = 0;
+    for (; x + 4 <= count; x += 4) {
+        Bytes a, b;
+        std::memcpy(&a, top + x, sizeof a);
+        std::memcpy(&b, bottom + x, sizeof b);
+        Words mixed = (__builtin_convertvector(a, Words) * static_cast<uint16_t>(256 - w) +
+                       __builtin_convertvector(b, Words) * static_cast<uint16_t>(w) + 128) >> 8;
+        Bytes result = __builtin_convertvector(mixed, Bytes);
+        std::memcpy(out + x, &result, sizeof result);
+    }
+    for (; x < count; ++x) out[x] = sharp_mix(top[x], bottom[x], w);
 }
 
 // The largest rectangle of proportions `ratio_w` to `ratio_h` in an area of
@@ -147,8 +167,7 @@ void frontend_sharp_scale(SharpScaler& scaler, const uint32_t* src, uint8_t* dst
             std::copy(top, top + scaler.out_w, out);
             continue;
         }
-        const uint32_t* bottom = sharp_row(scaler, src, ys.second[y]);
-        for (uint32_t x = 0; x < scaler.out_w; ++x) out[x] = sharp_mix(top[x], bottom[x], w);
+        sharp_mix_row(top, sharp_row(scaler, src, ys.second[y]), w, out, scaler.out_w);
     }
 }
 
