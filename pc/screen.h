@@ -35,6 +35,8 @@ struct ScreenText {
 // Renders the current screen at the mode's own resolution.  False when
 // there is nothing to show (no card).
 bool screen_render(ScreenImage& image);
+// The same without the RGB bytes: colour numbers and palette only.
+bool screen_render_indexes(ScreenImage& image);
 // The current text screen's characters.  False when a graphics mode (or
 // nothing) is on screen.
 bool screen_render_text(ScreenText& text);

@@ -68,7 +68,7 @@ bool snapshot_write_rgb(FILE* file, uint32_t width, uint32_t height, const uint8
 
 bool snapshot_write_png(const std::string& path) {
     ScreenImage image;
-    if (!screen_render(image) || image.width == 0 || image.height == 0) return false;
+    if (!screen_render_indexes(image) || image.width == 0 || image.height == 0) return false;
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) return false;
     bool written = snapshot_write(file, image.width, image.height, image.indexes.data(), &image.palette);

@@ -147,7 +147,7 @@ bool window_open() {
 
 bool window_frame() {
     if (!win.window) {
-        if (win.no_window || screen_mode_serial() == win.start_serial || !screen_render(win.image)) return false;
+        if (win.no_window || screen_mode_serial() == win.start_serial || !screen_render_indexes(win.image)) return false;
         if (!window_open()) {
             win.no_window = true;
             return false;
@@ -155,7 +155,7 @@ bool window_frame() {
     } else if (screen_changes() == win.shown_changes) {
         if (win.needs_present) window_present();
         return false;
-    } else if (!screen_render(win.image)) {
+    } else if (!screen_render_indexes(win.image)) {
         return false;
     }
     win.shown_changes = screen_changes();

@@ -100,11 +100,21 @@ struct VgaCard {
     // the DAC, registers, the mode), so that a monitor renders again only
     // after one: a picture rendered at one count holds until it moves.
     uint64_t picture_changes;
+    uint64_t dac_changes;         // those of them that were the DAC's
+    // The picture last rendered, as DAC entries, and the count of changes
+    // other than the DAC's when it was: a palette animation maps it through
+    // the DAC again without rendering it anew.
+    std::vector<uint8_t> rendered;
+    uint64_t rendered_at;
 };
 
 extern VgaCard vga;
 
 inline void vga_picture_changed() { ++vga.picture_changes; }
+inline void vga_dac_changed() {
+    ++vga.dac_changes;
+    vga_picture_changed();
+}
 
 // registers.cpp: the ports of the sequencer, graphics controller, CRT
 // controller, attribute controller and miscellaneous output.

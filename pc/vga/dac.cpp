@@ -30,7 +30,7 @@ uint8_t dac_port_read(uint16_t port) {
 
 void dac_port_write(uint16_t port, uint8_t value) {
     VgaDac& d = vga.dac;
-    vga_picture_changed();
+    vga_dac_changed();
     switch (port) {
     case 0x3C6: d.mask = value; break;
     case 0x3C7:
@@ -56,7 +56,7 @@ void dac_port_write(uint16_t port, uint8_t value) {
 }
 
 void dac_set(int index, uint8_t red, uint8_t green, uint8_t blue) {
-    vga_picture_changed();
+    vga_dac_changed();
     vga.dac.rgb[index][0] = red;
     vga.dac.rgb[index][1] = green;
     vga.dac.rgb[index][2] = blue;

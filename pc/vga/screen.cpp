@@ -31,26 +31,49 @@ void vga_dac_rgb8(uint8_t index, uint8_t* rgb) {
     for (int c = 0; c < 3; ++c) rgb[c] = static_cast<uint8_t>((v[c] << 2) | (v[c] >> 4));
 }
 
-bool screen_render(ScreenImage& image) {
+namespace {
+
+// The picture as DAC entries, rendered again only when something other
+// than the DAC changed since the last time.
+void screen_render_entries(const VgaGeometry& g, std::vector<uint8_t>& indexes) {
+    size_t pixels = static_cast<size_t>(g.width) * g.height;
+    uint64_t at = vga.picture_changes - vga.dac_changes;
+    if (vga.rendered.size() != pixels || vga.rendered_at != at) {
+        vga.rendered.assign(pixels, 0);
+        if (g.layout == VgaLayout::text) vga_render_text(g, vga.rendered.data());
+        else vga_render_graphics(g, vga.rendered.data());
+        vga.rendered_at = at;
+    }
+    indexes = vga.rendered;
+}
+
+}  // namespace
+
+bool screen_render_indexes(ScreenImage& image) {
     if (!vga.present) return false;
     VgaGeometry g = vga_geometry();
     image.width = g.width;
     image.height = g.height;
     image.text = g.layout == VgaLayout::text;
     image.mode_name = screen_mode_name(g);
-    size_t pixels = static_cast<size_t>(g.width) * g.height;
-    image.indexes.assign(pixels, 0);
     image.palette.fill(0);
     // Blanked, and graphics of 16 colours, show black.
-    if (!g.blank && (image.text || g.colours_256)) {
-        if (image.text) vga_render_text(g, image.indexes.data());
-        else vga_render_graphics(g, image.indexes.data());
-        for (int i = 0; i < 256; ++i) {
-            uint8_t rgb[3];
-            vga_dac_rgb8(static_cast<uint8_t>(i), rgb);
-            image.palette[i] = static_cast<uint32_t>(rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
-        }
+    if (g.blank || !(image.text || g.colours_256)) {
+        image.indexes.assign(static_cast<size_t>(g.width) * g.height, 0);
+        return true;
     }
+    screen_render_entries(g, image.indexes);
+    for (int i = 0; i < 256; ++i) {
+        uint8_t rgb[3];
+        vga_dac_rgb8(static_cast<uint8_t>(i), rgb);
+        image.palette[i] = static_cast<uint32_t>(rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
+    }
+    return true;
+}
+
+bool screen_render(ScreenImage& image) {
+    if (!screen_render_indexes(image)) return false;
+    size_t pixels = image.indexes.size();
     image.rgb.resize(pixels * 3);
     uint8_t* out = image.rgb.data();
     for (size_t i = 0; i < pixels; ++i, out += 3) {

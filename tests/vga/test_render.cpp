@@ -160,3 +160,15 @@ TEST(VgaRender, EveryChangeToThePictureMovesTheChangeCount) {
         EXPECT_TRUE(after.rgb != before.rgb || after.width != before.width) << c.what << ": the picture changed";
     }
 }
+
+TEST(VgaRender, APaletteChangeRecoloursTheLastPictureAndLaterDrawingStillShows) {
+    test_boot();
+    vga_call(0x0013);
+    mem_write8(0xA000, 5, 0x17);
+    vga_screen();
+    port_out(0x3C8, 0x17);
+    for (int c = 0; c < 3; ++c) port_out(0x3C9, 63);
+    EXPECT_EQ(vga_pixel(vga_screen(), 5, 0), 0xFFFFFFu);
+    mem_write8(0xA000, 6, 0x17);
+    EXPECT_EQ(vga_pixel(vga_screen(), 6, 0), 0xFFFFFFu);
+}
