@@ -1,8 +1,12 @@
 // What a monitor's frame costs: rendering the screen after a palette change
-// (mode 13h and the 80x25 text screen), against finding that nothing
+// (mode 13h and the 80x25 text screen), and the window's whole frame (the
+// picture scaled to a 1280x960 window), against finding that nothing
 // changed since the last render, which is all an idle frame does.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
+#include "pc/frontends/frontends.h"
 #include "pc/pc.h"
 #include "pc/screen.h"
 #include "test_machine.h"
@@ -29,6 +33,26 @@ void BM_FrameAfterPaletteChange(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FrameAfterPaletteChange)->Arg(0x13)->Arg(0x03);
+
+void BM_WindowFrameAfterPaletteChange(benchmark::State& state) {
+    set_mode(static_cast<uint16_t>(state.range(0)));
+    constexpr uint32_t WINDOW_W = 1280, WINDOW_H = 960;
+    ScreenImage image;
+    SharpScaler scaler;
+    std::vector<uint32_t> pixels, window(WINDOW_W * WINDOW_H);
+    uint8_t level = 0;
+    for (auto _ : state) {
+        port_out(0x3C8, 1);
+        for (int c = 0; c < 3; ++c) port_out(0x3C9, level++ & 0x3F);
+        screen_render_indexes(image);
+        pixels.resize(image.indexes.size());
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = image.palette[image.indexes[i]];
+        frontend_sharp_prepare(scaler, image.width, image.height, WINDOW_W, WINDOW_H);
+        frontend_sharp_scale(scaler, pixels.data(), reinterpret_cast<uint8_t*>(window.data()), WINDOW_W * 4);
+        benchmark::DoNotOptimize(window.data());
+    }
+}
+BENCHMARK(BM_WindowFrameAfterPaletteChange)->Arg(0x13)->Arg(0x03);
 
 void BM_FrameWithoutChange(benchmark::State& state) {
     set_mode(static_cast<uint16_t>(state.range(0)));
