@@ -230,7 +230,9 @@ TEST(TerminalSignals, StopGivesTheTerminalBackAndContinueTakesItAgain) {
     kill(run.program, SIGTSTP);
     ASSERT_TRUE(wait_for(run, [&] { return stopped(run); }));
     EXPECT_TRUE(terminal_normal(run));
-    EXPECT_TRUE(screen_left(run));
+    // The program wrote its leaving before it stopped, but the bytes may
+    // still be in the terminal's buffer when the stop is seen.
+    EXPECT_TRUE(wait_for(run, [&] { return screen_left(run); }));
 
     size_t stopped_at = run.screen.size();
     kill(run.program, SIGCONT);
