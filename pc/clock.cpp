@@ -3,8 +3,6 @@
 #include <chrono>
 #include <thread>
 
-#include "frontend.h"
-#include "machine.h"
 #include "message.h"
 
 namespace {
@@ -21,6 +19,14 @@ uint64_t clock_ns = 0;
 bool clock_is_paced = false;
 std::chrono::steady_clock::time_point clock_wall_start;
 uint32_t clock_catch_up_counter = 0;
+ClockHook clock_deliver = nullptr;
+ClockHook clock_break_check = nullptr;
+ClockHook clock_access_break_check = nullptr;
+ClockHook clock_input_poll = nullptr;
+
+void clock_deliver_interrupts() {
+    if (clock_deliver) clock_deliver();
+}
 
 // Paced mode: virtual time runs ahead of wall time never more than this.
 constexpr uint64_t CLOCK_PACE_SLACK_NS = 1'000'000;
@@ -53,10 +59,10 @@ void clock_run_to(uint64_t target) {
         if (which < 0 || due > target) break;
         if (due > clock_ns) clock_ns = due;
         clock_sources[which].fire();
-        interrupts_service();
+        clock_deliver_interrupts();
     }
     if (target > clock_ns) clock_ns = target;
-    interrupts_service();
+    clock_deliver_interrupts();
 }
 
 }  // namespace
@@ -66,6 +72,27 @@ void clock_init(bool paced) {
     clock_ns = 0;
     clock_is_paced = paced;
     clock_wall_start = std::chrono::steady_clock::now();
+    clock_deliver = nullptr;
+    clock_break_check = nullptr;
+    clock_access_break_check = nullptr;
+    clock_input_poll = nullptr;
+}
+
+void clock_on_deliver(ClockHook deliver) { clock_deliver = deliver; }
+void clock_on_check_break(ClockHook check_break) { clock_break_check = check_break; }
+void clock_on_check_break_at_access(ClockHook check_break) { clock_access_break_check = check_break; }
+void clock_on_poll_input(ClockHook poll_input) { clock_input_poll = poll_input; }
+
+void clock_poll_input() {
+    if (clock_input_poll) clock_input_poll();
+}
+
+void clock_check_break() {
+    if (clock_break_check) clock_break_check();
+}
+
+void clock_check_break_at_access() {
+    if (clock_access_break_check) clock_access_break_check();
 }
 
 uint64_t clock_now() { return clock_ns; }
@@ -87,7 +114,7 @@ uint64_t clock_next_event() {
 }
 
 void clock_advance(uint64_t ns) {
-    keyboard_check_break();
+    clock_check_break();
     clock_run_to(clock_ns + ns);
 }
 
@@ -95,9 +122,9 @@ void clock_bus_cycle() {
     clock_ns += CLOCK_BUS_CYCLE_NS;
     // Events are rare next to bus cycles; look for them only when one is due.
     if (clock_next_event() <= clock_ns) clock_run_to(clock_ns);
-    else interrupts_service();
+    else clock_deliver_interrupts();
     if (clock_is_paced && (++clock_catch_up_counter & 0xFF) == 0) clock_catch_up();
-    keyboard_check_break_at_access();
+    clock_check_break_at_access();
 }
 
 void clock_catch_up() {
@@ -107,12 +134,12 @@ void clock_catch_up() {
 }
 
 void clock_wait_until(uint64_t target) {
-    keyboard_check_break();
+    clock_check_break();
     // A wait for a moment already past still carries out what is due (a
     // snapshot due now), or a program waiting on it would wait for ever.
     if (target <= clock_ns) {
         clock_run_to(clock_ns);
-        keyboard_check_break();
+        clock_check_break();
         return;
     }
     if (!clock_is_paced) {
@@ -126,8 +153,8 @@ void clock_wait_until(uint64_t target) {
         if (step > target) step = target;
         if (step > clock_ns + 10'000'000) step = clock_ns + 10'000'000;
         clock_sleep_to_wall(step);
-        frontend_poll();
+        clock_poll_input();
         clock_run_to(step < clock_ns ? clock_ns : step);
-        keyboard_check_break();
+        clock_check_break();
     }
 }

@@ -17,6 +17,24 @@ typedef uint64_t (*ClockNext)();
 typedef void (*ClockFire)();
 
 void clock_init(bool paced);
+
+// What the pieces above the clock want done at its moments.  The clock is the
+// ground floor: it calls up only through these, each registered by the piece
+// that owns it (a null hook does nothing).
+typedef void (*ClockHook)();
+// After each event and bus cycle: deliver the interrupts that are due (the
+// interrupt controller).
+void clock_on_deliver(ClockHook deliver);
+// At each wait point: act on a requested break (the keyboard).
+void clock_on_check_break(ClockHook check_break);
+// At each port and video memory access: act on a break when a program may be
+// interrupted there (the keyboard).
+void clock_on_check_break_at_access(ClockHook check_break);
+// At each paced wait step and key poll: pump input (the frontend).
+void clock_on_poll_input(ClockHook poll_input);
+void clock_poll_input();
+void clock_check_break();
+void clock_check_break_at_access();
 uint64_t clock_now();
 bool clock_paced();
 // The clock holds a fixed number of sources; one too many stops the program

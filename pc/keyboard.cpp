@@ -6,9 +6,9 @@
 
 #include "clock.h"
 #include "config.h"
-#include "frontend.h"
 #include "machine.h"
 #include "memory.h"
+#include "message.h"
 #include "pc.h"
 
 namespace {
@@ -70,7 +70,7 @@ void script_feed() {
 bool script_exhausted() { return script_index >= script.size(); }
 
 [[noreturn]] void keyboard_script_ran_out() {
-    machine_message("the program waits for a key after the key script has run out");
+    message_line("the program waits for a key after the key script has run out");
     throw ProgramExit{3};
 }
 
@@ -103,6 +103,8 @@ void keyboard_init(const std::vector<KeyEntry>& keys) {
     poll_last_ns = 0;
     poll_tight = 0;
     clock_add_source(script_next_shot, script_fire_shot);
+    clock_on_check_break(keyboard_check_break);
+    clock_on_check_break_at_access(keyboard_check_break_at_access);
 }
 
 bool keyboard_push(uint8_t ascii, uint8_t scan) {
@@ -137,7 +139,7 @@ void keyboard_check_break() {
 bool dos_key_ready() {
     clock_bus_cycle();
     keyboard_check_break();
-    frontend_poll();
+    clock_poll_input();
     script_feed();
     if (key_scan_pending || key_count > 0) return true;
     if (!clock_paced() && script_exhausted()) {
@@ -160,7 +162,7 @@ uint8_t dos_key_read() {
     }
     for (;;) {
         keyboard_check_break();
-        frontend_poll();
+        clock_poll_input();
         script_feed();
         if (key_count > 0) break;
         keyboard_wait();

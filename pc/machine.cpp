@@ -9,6 +9,7 @@
 
 #include "clock.h"
 #include "frontend.h"
+#include "machine_state.h"
 #include "memory.h"
 #include "message.h"
 #include "pc.h"
@@ -16,9 +17,6 @@
 #include "trace.h"
 
 namespace {
-
-MachineConfig machine_configuration;
-std::string machine_failure;   // empty while the machine's own output is fine
 
 // The BIOS data area as the system BIOS leaves it at boot.  The video part
 // (mode, columns, rows, character height, cursor, video control) is the
@@ -48,15 +46,15 @@ void machine_message(const char* format, ...) {
     va_end(args);
 }
 
-const MachineConfig& machine_config() { return machine_configuration; }
+const MachineConfig& machine_config() { return the_machine.config; }
 
 void machine_fail(const std::string& message) {
-    if (!machine_failure.empty()) return;
-    machine_failure = message;
+    if (!the_machine.failure.empty()) return;
+    the_machine.failure = message;
     keyboard_break();
 }
 
-bool machine_failed() { return !machine_failure.empty(); }
+bool machine_failed() { return !the_machine.failure.empty(); }
 
 bool machine_boot(const MachineConfig& config, const std::vector<std::string>& args) {
     std::string error;
@@ -64,8 +62,8 @@ bool machine_boot(const MachineConfig& config, const std::vector<std::string>& a
         machine_message("%s", error.c_str());
         return false;
     }
-    machine_configuration = config;
-    machine_failure.clear();
+    the_machine.config = config;
+    the_machine.failure.clear();
     clock_init(config.display != Display::headless);
     ports_init();
     memory_init();
@@ -118,7 +116,7 @@ int machine_run(int argc, char** argv, int (*program)(int argc, char** argv)) {
     fm_detach();
     frontend_shutdown();
     if (machine_failed()) {
-        machine_message("%s", machine_failure.c_str());
+        machine_message("%s", the_machine.failure.c_str());
         status = 1;
     }
     trace_close();

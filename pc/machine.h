@@ -9,11 +9,8 @@
 #include <vector>
 
 #include "config.h"
+#include "program_exit.h"
 
-// Thrown by dos_exit; the runner (or a test) catches it.
-struct ProgramExit {
-    int status;
-};
 
 // Builds a fresh machine: clock at 0, BIOS data area as a BIOS leaves it,
 // vectors, timer, keyboard, video card and FM chip per the configuration.

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "machine.h"
+#include "clock.h"
 #include "pc.h"
 
 namespace {
@@ -19,7 +19,7 @@ bool memory_in_video(uint32_t address) {
 // screen) meets the machine: a pending break is acted on there.
 bool memory_video_access(uint32_t address) {
     if (!memory_in_video(address)) return false;
-    keyboard_check_break_at_access();
+    clock_check_break_at_access();
     return true;
 }
 

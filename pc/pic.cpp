@@ -9,6 +9,7 @@
 // one already waits are lost, not queued.
 #include <cstdint>
 
+#include "clock.h"
 #include "machine.h"
 #include "pc.h"
 #include "ports.h"
@@ -46,6 +47,7 @@ void interrupts_init() {
     delivering = false;
     irq0_delivered = 0;
     ports_map(PORT_PIC_COMMAND, PORT_PIC_MASK, pic_read, pic_write);
+    clock_on_deliver(interrupts_service);
 }
 
 void interrupts_raise_irq0() { irq0_requested = true; }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "machine.h"
+#include "message.h"
 #include "screen.h"
 
 namespace {

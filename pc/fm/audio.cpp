@@ -19,6 +19,7 @@
 
 #include "../frontends/sdl_library.h"
 #include "../machine.h"
+#include "../message.h"
 #include "fm.h"
 #include "sound.h"
 
@@ -70,7 +71,7 @@ bool fm_audio_open() {
     audio.sdl = sdl;
     sdl_quiet_audio_errors();
     if (sdl->InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        machine_message("sound: no audio (%s); the program runs silent", sdl->GetError());
+        message_line("sound: no audio (%s); the program runs silent", sdl->GetError());
         return false;
     }
     SDL_AudioSpec want{};
@@ -80,7 +81,7 @@ bool fm_audio_open() {
     want.samples = AUDIO_DEVICE_SAMPLES;
     audio.device = sdl->OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
     if (audio.device == 0) {
-        machine_message("sound: no audio device (%s); the program runs silent", sdl->GetError());
+        message_line("sound: no audio device (%s); the program runs silent", sdl->GetError());
         sdl->QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }

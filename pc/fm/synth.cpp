@@ -51,6 +51,9 @@ FmOutputStage fm_output;  // between the chip and both sinks
 bool fm_silent = true;     // nothing to compute: the chip rests
 uint64_t fm_quiet_run = 0; // samples of resting output since the last key-on or write
 bool fm_asleep = false;    // silent with the device paused: the speakers need no feeding
+// The registers as the program wrote them (the core holds them as played):
+// the chip's register file from the moment synthesis starts at attach.
+uint8_t fm_written[256];
 
 uint64_t fm_sample_at(uint64_t time_ns) {
     return static_cast<uint64_t>(static_cast<unsigned __int128>(time_ns) * FM_SAMPLE_RATE / 1'000'000'000u);
@@ -59,21 +62,22 @@ uint64_t fm_sample_at(uint64_t time_ns) {
 // The core is an OPL3 and always honours wave select; a YM3812 plays sines
 // until register 1 enables the choice.
 uint8_t fm_wave_as_played(uint8_t value) {
-    return (fm_chip_register(FM_TEST_REGISTER) & FM_WAVE_SELECT_ENABLE) ? value : 0;
+    return (fm_written[FM_TEST_REGISTER] & FM_WAVE_SELECT_ENABLE) ? value : 0;
 }
 
 void fm_core_write(uint8_t reg, uint8_t value) {
+    fm_written[reg] = value;
     if (reg >= FM_WAVE_FIRST && reg <= FM_WAVE_LAST) value = fm_wave_as_played(value);
     fm_core->write(reg, value);
     if (reg == FM_TEST_REGISTER)
         for (int wave = FM_WAVE_FIRST; wave <= FM_WAVE_LAST; ++wave)
-            fm_core->write(wave, fm_wave_as_played(fm_chip_register(static_cast<uint8_t>(wave))));
+            fm_core->write(wave, fm_wave_as_played(fm_written[wave]));
 }
 
 bool fm_any_key_on() {
     for (int channel = 0; channel < FM_CHANNELS; ++channel)
-        if (fm_chip_register(static_cast<uint8_t>(FM_KEY_FIRST + channel)) & FM_KEY_ON) return true;
-    uint8_t rhythm = fm_chip_register(FM_RHYTHM);
+        if (fm_written[FM_KEY_FIRST + channel] & FM_KEY_ON) return true;
+    uint8_t rhythm = fm_written[FM_RHYTHM];
     return (rhythm & 0x20) && (rhythm & 0x1F);
 }
 
@@ -110,6 +114,7 @@ void fm_synth_open(const std::string& wav_path, bool speakers) {
     fm_made = 0;
     if (!fm_to_wav && !fm_to_speakers) return;
     fm_core = std::make_unique<CNemuopl>(static_cast<int>(FM_SAMPLE_RATE));
+    for (auto& r : fm_written) r = 0;
     fm_position = fm_sample_at(clock_now());
     fm_output_stage_reset(fm_output);
     fm_silent = fm_may_rest();

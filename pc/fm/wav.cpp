@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../machine.h"
+#include "../message.h"
 #include "fm.h"
 #include "sound.h"
 

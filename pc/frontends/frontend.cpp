@@ -4,26 +4,16 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 
 #include "../clock.h"
 #include "../machine.h"
+#include "../message.h"
 #include "frontends.h"
 
 namespace {
 
 Frontend active{};
-bool frames_on = false;
-uint64_t frame_due = CLOCK_NEVER;
-std::chrono::steady_clock::time_point frame_last_wall;
-
-// A picture that has not changed for a second (and no key since) is looked
-// at on every eighth frame only, so that a program waiting for a key costs
-// almost nothing; a key brings the full rate back at once.
-constexpr int FRAMES_BEFORE_IDLE = 70;
-constexpr uint64_t IDLE_FRAME_STRIDE = 8;
-int unchanged_frames = 0;
 
 void frontend_restore_at_exit() { tty_restore(); }
 
@@ -33,33 +23,12 @@ void frontend_restore_on_every_exit() {
     if (!at_exit_registered) at_exit_registered = std::atexit(frontend_restore_at_exit) == 0;
 }
 
-uint64_t frame_period_ns() {
-    uint32_t hz = screen_refresh_hz();
-    return 1'000'000'000ull / (hz ? hz : 70);
-}
-
-uint64_t frontend_frame_next() { return frames_on ? frame_due : CLOCK_NEVER; }
-
-// A frame is due on the virtual clock.  When a busy program has run the
-// virtual clock ahead of the wall clock, frames closer together in wall time
-// than half a period are skipped: nobody could see them.
-void frontend_frame_fire() {
-    uint64_t period = frame_period_ns();
-    uint64_t step = unchanged_frames >= FRAMES_BEFORE_IDLE ? period * IDLE_FRAME_STRIDE : period;
-    uint64_t now = clock_now();
-    frame_due += step;
-    if (frame_due <= now) frame_due += ((now - frame_due) / step + 1) * step;
-    auto wall = std::chrono::steady_clock::now();
-    if (!active.frame || wall - frame_last_wall < std::chrono::nanoseconds(period / 2)) return;
-    frame_last_wall = wall;
-    unchanged_frames = active.frame() ? 0 : unchanged_frames + 1;
-}
-
 }  // namespace
 
 bool frontend_start(const MachineConfig& config) {
     active = Frontend{};
-    frames_on = false;
+    frames_stop();
+    clock_on_poll_input(frontend_poll);
     // Headless too: a break must reach the program whatever shows it.
     frontend_restore_on_every_exit();
     if (config.display == Display::headless) return true;
@@ -70,20 +39,16 @@ bool frontend_start(const MachineConfig& config) {
     if (!started && on_terminal) started = terminal_start(config, active);
     std::string cause = why.empty() ? "no window" : "no window (" + why + ")";
     if (window_failed && started) {
-        machine_message("%s; the screen is drawn in the terminal", cause.c_str());
+        message_line("%s; the screen is drawn in the terminal", cause.c_str());
     } else if (window_failed && !window_display_named()) {
         // Asked for a window where there is no display and no terminal:
         // nothing could be seen, so the program does not run.
-        machine_message("%s", cause.c_str());
+        message_line("%s", cause.c_str());
         return false;
     } else if (!started) {
-        machine_message("%s and no terminal to show the screen on", cause.c_str());
+        message_line("%s and no terminal to show the screen on", cause.c_str());
     }
-    unchanged_frames = 0;
-    frame_due = clock_now() + frame_period_ns();
-    frame_last_wall = std::chrono::steady_clock::now();
-    frames_on = true;
-    clock_add_source(frontend_frame_next, frontend_frame_fire);
+    frames_start(active.frame);
     return true;
 }
 
@@ -91,18 +56,12 @@ void frontend_notice(const std::string& text) {
     if (active.notice) active.notice(text);
 }
 
-void frontend_wake() {
-    unchanged_frames = 0;
-    uint64_t soon = clock_now() + frame_period_ns();
-    if (frames_on && frame_due > soon) frame_due = soon;
-}
-
 void frontend_poll() {
     if (active.poll) active.poll();
 }
 
 void frontend_shutdown() {
-    frames_on = false;
+    frames_stop();
     if (active.shutdown) active.shutdown();
     active = Frontend{};
     tty_restore();

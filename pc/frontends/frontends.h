@@ -40,6 +40,11 @@ bool frontend_key_act(const KeyEvent& event);
 // terminal's.
 void frontend_notice(const std::string& text);
 
+// --- frames on the virtual clock (frames.cpp) ---
+// Starts giving `show` a frame at the card's refresh rate (it returns true
+// when the picture changed); stop ends them.
+void frames_start(bool (*show)());
+void frames_stop();
 // Someone typed: look at the picture at the full frame rate again.
 void frontend_wake();
 

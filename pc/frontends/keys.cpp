@@ -4,6 +4,7 @@
 // in DOS programs, which is why the stand-in takes them.
 #include "../fm/fm.h"
 #include "../machine.h"
+#include "../message.h"
 #include "frontends.h"
 
 namespace {
@@ -32,7 +33,7 @@ void notice_sound() {
 void show_key_help() {
     std::string line = "keys:";
     for (int i = 0; i < FRONTEND_KEY_HELP_COUNT; ++i) {
-        machine_message("%s", FRONTEND_KEY_HELP[i]);
+        message_line("%s", FRONTEND_KEY_HELP[i]);
         line += i ? ", " : " ";
         line += FRONTEND_KEY_HELP[i];
     }

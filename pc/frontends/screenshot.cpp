@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "../machine.h"
+#include "../machine_state.h"
+#include "../message.h"
 #include "../pc.h"
 #include "frontends.h"
 
@@ -13,7 +15,7 @@ constexpr unsigned SCREENSHOT_MAX_NUMBER = 999;
 
 // The folder screenshots go to, with its separator; "" for the current one.
 std::string screenshot_folder() {
-    std::string folder = machine_config().screenshots;
+    std::string folder = the_machine.config.screenshots;
     if (!folder.empty() && folder.back() != '/') folder += '/';
     return folder;
 }
@@ -43,7 +45,7 @@ std::string frontend_program_name() {
 void frontend_screenshot() {
     ScreenImage image;
     if (!screen_render(image) || image.width == 0 || image.height == 0) {
-        machine_message("no picture on the screen to save");
+        message_line("no picture on the screen to save");
         return;
     }
     uint32_t width, height;
@@ -57,8 +59,8 @@ void frontend_screenshot() {
     if (!written) {
         if (file) std::remove(name.c_str());
         std::string folder = screenshot_folder();
-        machine_message("could not save a screenshot in %s", folder.empty() ? "the current folder" : folder.c_str());
+        message_line("could not save a screenshot in %s", folder.empty() ? "the current folder" : folder.c_str());
         return;
     }
-    machine_message("screenshot %s", name.c_str());
+    message_line("screenshot %s", name.c_str());
 }

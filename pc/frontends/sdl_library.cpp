@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "../machine.h"
+#include "../machine_state.h"
+#include "../message.h"
 
 namespace {
 
@@ -46,9 +47,9 @@ bool sdl_open(const std::string& name, std::string& why) {
 const SdlLibrary* sdl_library() {
     if (sdl_state == SdlState::untried) {
         std::string why;
-        sdl_state = sdl_open(machine_config().sdl_library, why) ? SdlState::open : SdlState::missing;
+        sdl_state = sdl_open(the_machine.config.sdl_library, why) ? SdlState::open : SdlState::missing;
         if (sdl_state == SdlState::missing)
-            machine_message("no SDL2 (%s); install SDL2 (the libsdl2-2.0-0 package on Debian and Ubuntu) "
+            message_line("no SDL2 (%s); install SDL2 (the libsdl2-2.0-0 package on Debian and Ubuntu) "
                             "for a window and sound",
                             why.c_str());
     }

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "../machine.h"
+#include "../message.h"
 #include "frontends.h"
 
 namespace {
@@ -175,7 +176,7 @@ void terminal_pictures_start(TerminalPictures& pictures, const MachineConfig& co
         // Asked for by hand: say why it is not there.  Otherwise half
         // blocks are a picture too.
         if (wanted != TerminalGraphics::automatic)
-            machine_message("no terminal graphics library (%s); install chafa (the libchafa0 package on Debian and "
+            message_line("no terminal graphics library (%s); install chafa (the libchafa0 package on Debian and "
                             "Ubuntu) for pictures in the terminal; drawing half blocks",
                             why.c_str());
         return;

@@ -20,6 +20,7 @@
 #include <cstdlib>
 
 #include "../machine.h"
+#include "../message.h"
 #include "frontends.h"
 #include "sdl_library.h"
 
@@ -137,7 +138,7 @@ bool window_open() {
     win.window = sdl->CreateWindow(frontend_program_name().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!win.window) {
-        machine_message("could not open a window: %s", sdl->GetError());
+        message_line("could not open a window: %s", sdl->GetError());
         return false;
     }
     sdl->SetWindowMinimumSize(win.window, 160, 120);

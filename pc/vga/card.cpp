@@ -5,8 +5,6 @@
 #include "../memory.h"
 #include "card.h"
 
-VgaCard vga;
-
 namespace {
 
 // The start-up text screen: 25 rows of the 8x16 font on 400 lines, 43 rows

@@ -124,3 +124,8 @@ void vga_dac_load_256_colours() {
             dac_set(32 + block * 24 + hue, level[HUES[hue][0]], level[HUES[hue][1]], level[HUES[hue][2]]);
     }
 }
+
+void vga_dac_rgb8(uint8_t index, uint8_t* rgb) {
+    const uint8_t* v = vga.dac.rgb[index & vga.dac.mask];
+    for (int c = 0; c < 3; ++c) rgb[c] = static_cast<uint8_t>((v[c] << 2) | (v[c] >> 4));
+}

@@ -24,15 +24,6 @@ std::string screen_mode_name(const VgaGeometry& g) {
     return name;
 }
 
-}  // namespace
-
-void vga_dac_rgb8(uint8_t index, uint8_t* rgb) {
-    const uint8_t* v = vga.dac.rgb[index & vga.dac.mask];
-    for (int c = 0; c < 3; ++c) rgb[c] = static_cast<uint8_t>((v[c] << 2) | (v[c] >> 4));
-}
-
-namespace {
-
 // The picture as DAC entries, rendered again only when something other
 // than the DAC changed since the last time.
 void screen_render_entries(const VgaGeometry& g, std::vector<uint8_t>& indexes) {

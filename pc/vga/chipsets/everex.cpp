@@ -8,7 +8,7 @@
 #include "bios_modes.h"
 #include "extended.h"
 #include "personalities.h"
-#include "registry.h"
+#include "../../machine_state.h"
 
 namespace {
 
@@ -36,11 +36,14 @@ const EverexBoard BOARDS[] = {
 uint16_t board_number = 0;
 uint8_t memory_code = 0;  // CH bits 6-7: 256, 512, 1024, 2048 KB
 
+// The board is told by the chip under the BIOS: the card's last layer, set
+// before any layer is attached.
 void everex_bios_attach(const AdapterConfig& adapter) {
-    const ChipsetEntry* chip = chipset_find(adapter.chip);
+    const VgaCard& card = the_machine.vga;
+    const ChipsetPersonality* chip = card.layer_count > 0 ? card.layers[card.layer_count - 1] : nullptr;
     board_number = BOARDS[0].number;
     for (const EverexBoard& board : BOARDS)
-        if (chip && chip->personality == board.chip) board_number = board.number;
+        if (chip == board.chip) board_number = board.number;
     uint32_t kb = adapter.memory_kb;
     memory_code = kb >= 2048 ? 3 : kb >= 1024 ? 2 : kb >= 512 ? 1 : 0;
 }

@@ -1,0 +1,3 @@
+#include "machine_state.h"
+
+Machine the_machine;

@@ -1,0 +1,19 @@
+// The one stand-in PC's state: every device's record, held together so that
+// a boot sets all of them to power-on values and nothing else in pc/ keeps
+// state of its own.  The surface functions (pc.h) take no machine, so they
+// and the devices behind them work on this one instance.
+//
+// Only records live here, no functions: every floor of the house may read
+// its own record without calling upward.
+#pragma once
+
+#include "config.h"
+#include "vga/card_state.h"
+
+struct Machine {
+    MachineConfig config;
+    std::string failure;  // empty while the machine's own output is fine
+    VgaCard vga;
+};
+
+extern Machine the_machine;
