@@ -16,14 +16,13 @@
 
 #include "clock.h"
 #include "machine.h"
+#include "machine_state.h"
 #include "pc.h"
 
 namespace {
 
-std::vector<std::string> dos_arg_strings;
-std::vector<char*> dos_arg_pointers;
-uint64_t dos_memory_limit = 0;  // bytes; 0 = no limit
-uint64_t dos_memory_used = 0;
+// DOS's state lives in the machine record.
+constexpr DosState& dos = the_machine.dos;
 
 // Each block carries its size in front, so that freeing can count it back.
 struct alignas(16) DosBlockHeader {
@@ -81,16 +80,15 @@ std::string dos_host_path(const char* dos_name) {
 }
 
 void dos_init(const std::vector<std::string>& args, uint32_t memory_kb) {
-    dos_arg_strings = args;
-    dos_arg_pointers.clear();
-    for (auto& a : dos_arg_strings) dos_arg_pointers.push_back(a.data());
-    dos_arg_pointers.push_back(nullptr);
-    dos_memory_limit = static_cast<uint64_t>(memory_kb) * 1024;
-    dos_memory_used = 0;
+    dos = DosState{};
+    dos.arg_strings = args;
+    for (auto& a : dos.arg_strings) dos.arg_pointers.push_back(a.data());
+    dos.arg_pointers.push_back(nullptr);
+    dos.memory_limit = static_cast<uint64_t>(memory_kb) * 1024;
 }
 
-int dos_argc() { return static_cast<int>(dos_arg_strings.size()); }
-char** dos_argv() { return dos_arg_pointers.data(); }
+int dos_argc() { return static_cast<int>(dos.arg_strings.size()); }
+char** dos_argv() { return dos.arg_pointers.data(); }
 
 FILE* dos_fopen(const char* dos_name, const char* mode) {
     return std::fopen(dos_host_path(dos_name).c_str(), mode);
@@ -173,18 +171,18 @@ void dos_pause_ms(uint16_t milliseconds) {
 }
 
 void* dos_alloc(uint32_t bytes) {
-    if (dos_memory_limit && dos_memory_used + bytes > dos_memory_limit) return nullptr;
+    if (dos.memory_limit && dos.memory_used + bytes > dos.memory_limit) return nullptr;
     auto* header = static_cast<DosBlockHeader*>(std::calloc(1, sizeof(DosBlockHeader) + bytes));
     if (!header) return nullptr;
     header->size = bytes;
-    dos_memory_used += bytes;
+    dos.memory_used += bytes;
     return header + 1;
 }
 
 void dos_free(void* block) {
     if (!block) return;
     auto* header = static_cast<DosBlockHeader*>(block) - 1;
-    dos_memory_used -= header->size;
+    dos.memory_used -= header->size;
     std::free(header);
 }
 

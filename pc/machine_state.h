@@ -7,12 +7,24 @@
 // its own record without calling upward.
 #pragma once
 
+#include <string>
+
 #include "config.h"
+#include "dos.h"
+#include "pic.h"
+#include "pit.h"
+#include "ports.h"
+#include "trace.h"
 #include "vga/card_state.h"
 
 struct Machine {
     MachineConfig config;
     std::string failure;  // empty while the machine's own output is fine
+    TraceLog trace;
+    PortBus ports;
+    InterruptState interrupts;
+    TimerState pit;
+    DosState dos;
     VgaCard vga;
 };
 

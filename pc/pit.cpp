@@ -9,6 +9,7 @@
 
 #include "clock.h"
 #include "machine.h"
+#include "machine_state.h"
 #include "memory.h"
 #include "pc.h"
 #include "ports.h"
@@ -18,43 +19,35 @@ namespace {
 constexpr uint64_t PIT_INPUT_HZ = 1193182;
 constexpr uint32_t BIOS_TICKS_PER_DAY = 0x1800B0;
 
-uint32_t pit_count = 65536;
-uint8_t pit_access = 3;        // 1 low only, 2 high only, 3 low then high
-bool pit_expect_high = false;  // access mode 3: the low byte has come
-uint8_t pit_low = 0;
-uint64_t pit_start_ns = 0;     // when the current divisor was loaded
-uint64_t pit_ticks = 0;        // interrupts raised since then
-uint64_t pit_due_ns = 0;       // when the next interrupt falls (asked at every bus cycle)
-uint16_t pit_latched = 0;
-bool pit_latch_valid = false;
-bool pit_read_high = false;
+// The timer's state lives in the machine record.
+constexpr TimerState& pit = the_machine.pit;
 
 uint64_t pit_tick_time(uint64_t k) {
     // k * count * 1e9 / input without overflow for any realistic run.
-    unsigned __int128 t = static_cast<unsigned __int128>(k) * pit_count * 1'000'000'000u;
-    return pit_start_ns + static_cast<uint64_t>(t / PIT_INPUT_HZ);
+    unsigned __int128 t = static_cast<unsigned __int128>(k) * pit.count * 1'000'000'000u;
+    return pit.start_ns + static_cast<uint64_t>(t / PIT_INPUT_HZ);
 }
 
-uint64_t pit_next() { return pit_due_ns; }
+uint64_t pit_next() { return pit.due_ns; }
 
 void pit_fire() {
-    ++pit_ticks;
-    pit_due_ns = pit_tick_time(pit_ticks + 1);
+    ++pit.ticks;
+    pit.due_ns = pit_tick_time(pit.ticks + 1);
     interrupts_raise_irq0();
 }
 
 void pit_load(uint32_t count) {
-    pit_count = count == 0 ? 65536 : count;
-    pit_start_ns = clock_now();
-    pit_ticks = 0;
-    pit_due_ns = pit_tick_time(1);
+    pit.count = count == 0 ? 65536 : count;
+    pit.start_ns = clock_now();
+    pit.ticks = 0;
+    pit.due_ns = pit_tick_time(1);
 }
 
 uint16_t pit_current_count() {
-    uint64_t elapsed = clock_now() - pit_start_ns;
+    uint64_t elapsed = clock_now() - pit.start_ns;
     uint64_t input_ticks = static_cast<uint64_t>(
         static_cast<unsigned __int128>(elapsed) * PIT_INPUT_HZ / 1'000'000'000u);
-    return static_cast<uint16_t>(pit_count - (input_ticks % pit_count));
+    return static_cast<uint16_t>(pit.count - (input_ticks % pit.count));
 }
 
 void pit_write(uint16_t port, uint8_t value) {
@@ -62,35 +55,35 @@ void pit_write(uint16_t port, uint8_t value) {
         if ((value >> 6) != 0) return;  // only channel 0 drives anything here
         uint8_t access = (value >> 4) & 3;
         if (access == 0) {
-            pit_latched = pit_current_count();
-            pit_latch_valid = true;
-            pit_read_high = false;
+            pit.latched = pit_current_count();
+            pit.latch_valid = true;
+            pit.read_high = false;
             return;
         }
-        pit_access = access;
-        pit_expect_high = false;
+        pit.access = access;
+        pit.expect_high = false;
         return;
     }
     if (port != PORT_PIT_CHANNEL0) return;
-    if (pit_access == 1) {
+    if (pit.access == 1) {
         pit_load(value);
-    } else if (pit_access == 2) {
+    } else if (pit.access == 2) {
         pit_load(static_cast<uint32_t>(value) << 8);
-    } else if (!pit_expect_high) {
-        pit_low = value;
-        pit_expect_high = true;
+    } else if (!pit.expect_high) {
+        pit.low = value;
+        pit.expect_high = true;
     } else {
-        pit_expect_high = false;
-        pit_load(pit_low | (static_cast<uint32_t>(value) << 8));
+        pit.expect_high = false;
+        pit_load(pit.low | (static_cast<uint32_t>(value) << 8));
     }
 }
 
 uint8_t pit_read(uint16_t port) {
     if (port != PORT_PIT_CHANNEL0) return 0xFF;
-    uint16_t count = pit_latch_valid ? pit_latched : pit_current_count();
-    uint8_t value = pit_read_high ? static_cast<uint8_t>(count >> 8) : static_cast<uint8_t>(count);
-    if (pit_read_high) pit_latch_valid = false;
-    pit_read_high = !pit_read_high;
+    uint16_t count = pit.latch_valid ? pit.latched : pit_current_count();
+    uint8_t value = pit.read_high ? static_cast<uint8_t>(count >> 8) : static_cast<uint8_t>(count);
+    if (pit.read_high) pit.latch_valid = false;
+    pit.read_high = !pit.read_high;
     return value;
 }
 
@@ -110,14 +103,11 @@ void bios_int8() {
 }  // namespace
 
 void pit_init() {
-    pit_access = 3;
-    pit_expect_high = false;
-    pit_latch_valid = false;
-    pit_read_high = false;
+    pit = TimerState{};
     pit_load(0);
     ports_map(PORT_PIT_CHANNEL0, PORT_PIT_CONTROL, pit_read, pit_write);
     clock_add_source(pit_next, pit_fire);
     int_set_vector(0x08, bios_int8);
 }
 
-uint32_t pit_divisor() { return pit_count; }
+uint32_t pit_divisor() { return pit.count; }

@@ -8,17 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unordered_set>
+
+#include "machine_state.h"
 
 namespace {
 
-struct TraceLog {
-    FILE* file = nullptr;
-    std::unordered_set<std::string> seen;  // each line's access and caller address
-    const void* caller = nullptr;           // return address of the surface call being served
-};
-
-TraceLog trace_log;
+// The trace's state lives in the machine record.
+constexpr TraceLog& trace_log = the_machine.trace;
 
 std::string trace_demangled(const char* symbol) {
     int status = 0;

@@ -6,9 +6,19 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <unordered_set>
 
 #include "pc.h"
+
+// The trace's state: the open file, the lines already written and the
+// caller being served.
+struct TraceLog {
+    FILE* file = nullptr;
+    std::unordered_set<std::string> seen;  // each line's access and caller address
+    const void* caller = nullptr;           // return address of the surface call being served
+};
 
 // Starts a new trace in `path` (emptied), or none for an empty path; false
 // with a one-line error when the file cannot be written.
