@@ -11,6 +11,7 @@
 
 #include "config.h"
 #include "dos.h"
+#include "fm/state.h"
 #include "pic.h"
 #include "pit.h"
 #include "ports.h"
@@ -26,6 +27,7 @@ struct Machine {
     TimerState pit;
     DosState dos;
     VgaCard vga;
+    FmState fm;
 };
 
 extern Machine the_machine;

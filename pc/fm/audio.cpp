@@ -19,6 +19,7 @@
 
 #include "../frontends/sdl_library.h"
 #include "../machine.h"
+#include "../machine_state.h"
 #include "../message.h"
 #include "fm.h"
 #include "sound.h"
@@ -31,18 +32,8 @@ constexpr uint32_t AUDIO_MOST_QUEUED = FM_SAMPLE_RATE * 6 / 100;     // 60 ms
 
 constexpr int AUDIO_VOLUME_STEP = 10;  // percent
 
-struct AudioOutput {
-    const SdlLibrary* sdl = nullptr;  // set while a device is open
-    SDL_AudioDeviceID device = 0;
-    bool muted = false;
-    int volume = 100;                 // percent
-    bool draining = false;            // the queue is running down to the cushion
-    bool paused = false;              // the chip is silent and the queue has played out
-    std::vector<int16_t> silence;
-    std::vector<int16_t> scaled;      // samples at the volume
-};
-
-AudioOutput audio;
+// The speakers' state lives in the machine record.
+constexpr FmAudioState& audio = the_machine.fm.audio;
 
 uint32_t audio_queued_samples() { return audio.sdl->GetQueuedAudioSize(audio.device) / sizeof(int16_t); }
 
