@@ -12,6 +12,6 @@ struct InterruptState {
     bool irq0_requested = false;
     bool irq0_in_service = false;
     uint8_t mask = 0;
-    bool delivering = false;     // a handler is running
+    bool delivering = false;  // a handler is running
     uint64_t irq0_delivered = 0;
 };

@@ -17,8 +17,8 @@ struct SdlLibrary;
 struct FmTimer {
     uint8_t count_register;
     uint64_t step_ns;
-    uint8_t flag;        // its bit in the status byte and its mask bit in register 4
-    uint8_t start_bit;   // its start bit in register 4
+    uint8_t flag;       // its bit in the status byte and its mask bit in register 4
+    uint8_t start_bit;  // its start bit in register 4
     bool running;
     uint64_t next_overflow;
 };
