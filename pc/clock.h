@@ -6,6 +6,7 @@
 // clock is paced to wall time at the wait points.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 constexpr uint64_t CLOCK_NEVER = UINT64_MAX;
@@ -16,12 +17,35 @@ constexpr uint64_t CLOCK_BUS_CYCLE_NS = 1000;
 typedef uint64_t (*ClockNext)();
 typedef void (*ClockFire)();
 
+// What the pieces above the clock want done at its moments (see below).
+typedef void (*ClockHook)();
+
+struct ClockSource {
+    ClockNext next;
+    ClockFire fire;
+};
+
+constexpr int CLOCK_MAX_SOURCES = 16;
+
+// The clock's state: the time, its sources of events, and the hooks.
+struct ClockState {
+    ClockSource sources[CLOCK_MAX_SOURCES] = {};
+    int source_count = 0;
+    uint64_t ns = 0;
+    bool paced = false;
+    std::chrono::steady_clock::time_point wall_start{};
+    uint32_t catch_up_counter = 0;
+    ClockHook deliver = nullptr;
+    ClockHook check_break = nullptr;
+    ClockHook check_break_at_access = nullptr;
+    ClockHook poll_input = nullptr;
+};
+
 void clock_init(bool paced);
 
 // What the pieces above the clock want done at its moments.  The clock is the
 // ground floor: it calls up only through these, each registered by the piece
 // that owns it (a null hook does nothing).
-typedef void (*ClockHook)();
 // After each event and bus cycle: deliver the interrupts that are due (the
 // interrupt controller).
 void clock_on_deliver(ClockHook deliver);

@@ -9,9 +9,11 @@
 
 #include <string>
 
+#include "clock.h"
 #include "config.h"
 #include "dos.h"
 #include "fm/state.h"
+#include "memory.h"
 #include "pic.h"
 #include "pit.h"
 #include "ports.h"
@@ -22,6 +24,8 @@ struct Machine {
     MachineConfig config;
     std::string failure;  // empty while the machine's own output is fine
     TraceLog trace;
+    ClockState clock;
+    MemoryState memory;
     PortBus ports;
     InterruptState interrupts;
     TimerState pit;

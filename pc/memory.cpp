@@ -4,15 +4,16 @@
 #include <vector>
 
 #include "clock.h"
+#include "machine_state.h"
 #include "pc.h"
 
 namespace {
 
-std::vector<uint8_t> memory_bytes(MEMORY_SIZE);
-VideoWindow memory_video{};
+// Memory's state lives in the machine record.
+constexpr MemoryState& memory = the_machine.memory;
 
 bool memory_in_video(uint32_t address) {
-    return address >= VIDEO_WINDOW_FIRST && address < VIDEO_WINDOW_END && memory_video.read8;
+    return address >= VIDEO_WINDOW_FIRST && address < VIDEO_WINDOW_END && memory.video.read8;
 }
 
 // A video memory access is where a busy program (a decoder filling the
@@ -45,23 +46,22 @@ void memory_for_each_piece(uint32_t address, uint32_t count, InVideo in_video, O
 }  // namespace
 
 void memory_init() {
-    std::fill(memory_bytes.begin(), memory_bytes.end(), 0);
-    memory_video = VideoWindow{};
+    memory = MemoryState{};
 }
 
-void memory_map_video(const VideoWindow& window) { memory_video = window; }
+void memory_map_video(const VideoWindow& window) { memory.video = window; }
 
-uint8_t* memory_linear(uint32_t address) { return &memory_bytes[address & (MEMORY_SIZE - 1)]; }
+uint8_t* memory_linear(uint32_t address) { return &memory.bytes[address & (MEMORY_SIZE - 1)]; }
 
 uint8_t mem_read8(uint16_t segment, uint16_t offset) {
     uint32_t a = memory_address(segment, offset);
-    return memory_video_access(a) ? memory_video.read8(a) : memory_bytes[a];
+    return memory_video_access(a) ? memory.video.read8(a) : memory.bytes[a];
 }
 
 void mem_write8(uint16_t segment, uint16_t offset, uint8_t value) {
     uint32_t a = memory_address(segment, offset);
-    if (memory_video_access(a)) memory_video.write8(a, value);
-    else memory_bytes[a] = value;
+    if (memory_video_access(a)) memory.video.write8(a, value);
+    else memory.bytes[a] = value;
 }
 
 uint16_t mem_read16(uint16_t segment, uint16_t offset) {
@@ -77,22 +77,22 @@ void mem_write16(uint16_t segment, uint16_t offset, uint16_t value) {
 void mem_read_block(uint16_t segment, uint16_t offset, uint8_t* dest, uint32_t count) {
     memory_for_each_piece(
         memory_address(segment, offset), count,
-        [&](uint32_t a, uint32_t done, uint32_t n) { memory_video.read_block(a, dest + done, n); },
-        [&](uint32_t a, uint32_t done, uint32_t n) { std::memcpy(dest + done, &memory_bytes[a], n); });
+        [&](uint32_t a, uint32_t done, uint32_t n) { memory.video.read_block(a, dest + done, n); },
+        [&](uint32_t a, uint32_t done, uint32_t n) { std::memcpy(dest + done, &memory.bytes[a], n); });
 }
 
 void mem_write_block(uint16_t segment, uint16_t offset, const uint8_t* src, uint32_t count) {
     memory_for_each_piece(
         memory_address(segment, offset), count,
-        [&](uint32_t a, uint32_t done, uint32_t n) { memory_video.write_block(a, src + done, n); },
-        [&](uint32_t a, uint32_t done, uint32_t n) { std::memcpy(&memory_bytes[a], src + done, n); });
+        [&](uint32_t a, uint32_t done, uint32_t n) { memory.video.write_block(a, src + done, n); },
+        [&](uint32_t a, uint32_t done, uint32_t n) { std::memcpy(&memory.bytes[a], src + done, n); });
 }
 
 void mem_fill(uint16_t segment, uint16_t offset, uint8_t value, uint32_t count) {
     memory_for_each_piece(
         memory_address(segment, offset), count,
-        [&](uint32_t a, uint32_t, uint32_t n) { memory_video.fill(a, value, n); },
-        [&](uint32_t a, uint32_t, uint32_t n) { std::memset(&memory_bytes[a], value, n); });
+        [&](uint32_t a, uint32_t, uint32_t n) { memory.video.fill(a, value, n); },
+        [&](uint32_t a, uint32_t, uint32_t n) { std::memset(&memory.bytes[a], value, n); });
 }
 
 uint8_t bda_read8(uint16_t offset) { return mem_read8(BDA_SEGMENT, offset); }

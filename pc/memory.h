@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "pc.h"
 
@@ -18,6 +19,12 @@ struct VideoWindow {
     void (*read_block)(uint32_t address, uint8_t* dest, uint32_t count);
     void (*write_block)(uint32_t address, const uint8_t* src, uint32_t count);
     void (*fill)(uint32_t address, uint8_t value, uint32_t count);
+};
+
+// Memory's state: the bytes, and the card's controller behind the windows.
+struct MemoryState {
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(MEMORY_SIZE);
+    VideoWindow video{};
 };
 
 void memory_init();
