@@ -13,12 +13,19 @@
 #include "config.h"
 #include "dos.h"
 #include "fm/state.h"
+#include "keyboard.h"
 #include "memory.h"
 #include "pic.h"
 #include "pit.h"
 #include "ports.h"
 #include "trace.h"
 #include "vga/card_state.h"
+
+// The snapshots' folder and the number of the last one written (snapshot.cpp).
+struct SnapshotState {
+    std::string folder;
+    unsigned number = 0;
+};
 
 struct Machine {
     MachineConfig config;
@@ -29,6 +36,8 @@ struct Machine {
     PortBus ports;
     InterruptState interrupts;
     TimerState pit;
+    KeyboardState keyboard;
+    SnapshotState snapshots;
     DosState dos;
     VgaCard vga;
     FmState fm;

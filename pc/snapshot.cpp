@@ -9,13 +9,14 @@
 #include <string>
 
 #include "machine.h"
+#include "machine_state.h"
 #include "message.h"
 #include "screen.h"
 
 namespace {
 
-std::string snapshot_folder;
-unsigned snapshot_number = 0;
+// The snapshots' state lives in the machine record.
+constexpr SnapshotState& snapshots = the_machine.snapshots;
 
 // Writes `width` by `height` pixels as PNG: colour numbers (a byte each)
 // with their colours when `palette` is given, RGB bytes otherwise.
@@ -59,8 +60,8 @@ bool snapshot_write(FILE* file, uint32_t width, uint32_t height, const uint8_t* 
 }  // namespace
 
 void snapshot_init(const std::string& folder) {
-    snapshot_folder = folder;
-    snapshot_number = 0;
+    snapshots.folder = folder;
+    snapshots.number = 0;
 }
 
 bool snapshot_write_rgb(FILE* file, uint32_t width, uint32_t height, const uint8_t* rgb) {
@@ -83,15 +84,15 @@ bool snapshot_write_png(const std::string& path) {
 }
 
 void snapshot_take() {
-    if (snapshot_folder.empty()) return;
+    if (snapshots.folder.empty()) return;
     char name[16];
-    std::snprintf(name, sizeof name, "%03u.png", ++snapshot_number);
-    std::string path = snapshot_folder + "/" + name;
+    std::snprintf(name, sizeof name, "%03u.png", ++snapshots.number);
+    std::string path = snapshots.folder + "/" + name;
     errno = 0;
     if (snapshot_write_png(path)) return;
     // A script that asks for snapshots is checked on them: a missing one
     // ends the run rather than leaving a gap in the numbering.
     int error = errno;
-    snapshot_folder.clear();
+    snapshots.folder.clear();
     machine_fail("could not write the snapshot " + path + (error ? std::string(": ") + std::strerror(error) : ""));
 }
