@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,4 +12,12 @@ struct DosState {
     std::vector<char*> arg_pointers;
     uint64_t memory_limit = 0;  // bytes; 0 = no limit
     uint64_t memory_used = 0;
+};
+
+// A file being replaced whole (dos_replace.cpp): at most one at a time.
+struct DosReplacement {
+    FILE* file = nullptr;
+    int folder = -1;        // the target's folder, open
+    std::string target;     // the target's name in that folder
+    std::string temporary;  // the hidden name, once the new file has one
 };

@@ -21,20 +21,15 @@
 #include <string>
 
 #include "machine.h"
+#include "machine_state.h"
 #include "pc.h"
 
 namespace {
 
 constexpr char DOS_TEMPORARY_MARK[] = ".dospc-";
 
-struct DosReplacement {
-    FILE* file = nullptr;
-    int folder = -1;         // the target's folder, open
-    std::string target;      // the target's name in that folder
-    std::string temporary;   // the hidden name, once the new file has one
-};
-
-DosReplacement dos_replacement;
+// The replacement in progress lives in the machine record.
+constexpr DosReplacement& dos_replacement = the_machine.replacement;
 
 std::string dos_temporary_name(const std::string& target, pid_t pid) {
     return "." + target + DOS_TEMPORARY_MARK + std::to_string(pid);

@@ -39,6 +39,7 @@ struct Machine {
     KeyboardState keyboard;
     SnapshotState snapshots;
     DosState dos;
+    DosReplacement replacement;  // outlives a boot, as the file it writes does
     VgaCard vga;
     FmState fm;
 };
