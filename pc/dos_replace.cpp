@@ -23,6 +23,7 @@
 #include "machine.h"
 #include "machine_state.h"
 #include "pc.h"
+#include "signal_exit.h"
 
 namespace {
 
@@ -116,7 +117,7 @@ FILE* dos_create_replacement(const char* dos_name) {
         errno = EISDIR;
         return nullptr;
     }
-    machine_at_signal_exit(dos_remove_temporary_at_signal_exit);
+    signal_exit_add(dos_remove_temporary_at_signal_exit);
     DosReplacement& r = dos_replacement;
     r.target = target;
     r.folder = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

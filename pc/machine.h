@@ -62,11 +62,6 @@ struct FirmwareCall {
 void machine_fail(const std::string& message);
 bool machine_failed();
 
-// --- signals (frontends/signals.cpp) ---
-// Work that must be done however the process ends, even when a signal ends
-// it at once (a temporary file to remove).  `cleanup` runs in a signal
-// handler: only async-signal-safe calls.  Up to 8, each once; never removed.
-void machine_at_signal_exit(void (*cleanup)());
 
 // --- snapshots (snapshot.cpp) ---
 void snapshot_init(const std::string& folder);

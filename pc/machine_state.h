@@ -18,6 +18,7 @@
 #include "pic.h"
 #include "pit.h"
 #include "ports.h"
+#include "signal_exit.h"
 #include "trace.h"
 #include "vga/card_state.h"
 
@@ -42,6 +43,7 @@ struct Machine {
     DosReplacement replacement;  // outlives a boot, as the file it writes does
     VgaCard vga;
     FmState fm;
+    SignalExitTable signal_exit;  // outlives a boot, as the process does
 };
 
 extern Machine the_machine;

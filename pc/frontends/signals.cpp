@@ -18,6 +18,7 @@
 
 #include "../machine.h"
 #include "../message.h"
+#include "../signal_exit.h"
 #include "frontends.h"
 
 namespace {
@@ -29,19 +30,13 @@ constexpr int FATAL_SIGNALS[] = {SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  
                                  SIGVTALRM, SIGPROF, SIGIO, SIGPWR,  SIGSYS};
 constexpr long BREAK_GRACE_NS = 150'000'000;
 constexpr int BREAK_EXIT_STATUS = 130;
-constexpr int MAX_EXIT_CLEANUPS = 8;
 
-void (*exit_cleanups[MAX_EXIT_CLEANUPS])();
-volatile std::sig_atomic_t exit_cleanup_count = 0;
 volatile std::sig_atomic_t break_signals = 0;
 // Fires once BREAK_GRACE_NS after a break signal, as a SIGALRM that a
 // timer sent (told apart from a SIGALRM someone else sent by its code).
 timer_t break_timer;
 bool break_timer_made = false;
 
-void run_exit_cleanups() {
-    for (int i = 0; i < exit_cleanup_count; ++i) exit_cleanups[i]();
-}
 
 void set_handler(int signal_number, void (*handler)(int, siginfo_t*, void*)) {
     struct sigaction action{};
@@ -71,7 +66,7 @@ void raise_by_default(int signal_number) {
 
 [[noreturn]] void die_by(int signal_number) {
     tty_restore_from_signal();
-    run_exit_cleanups();
+    signal_exit_run();
     raise_by_default(signal_number);
     _exit(128 + signal_number);
 }
@@ -87,7 +82,7 @@ void on_break_grace_over() {
         return;
     }
     tty_restore_from_signal();
-    run_exit_cleanups();
+    signal_exit_run();
     _exit(BREAK_EXIT_STATUS);
 }
 
@@ -162,13 +157,4 @@ void frontend_catch_signals() {
     for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) catch_signal(s, on_fatal_signal);
     catch_signal(SIGTSTP, on_stop_signal);
     catch_signal(SIGCONT, on_continue_signal);
-}
-
-void machine_at_signal_exit(void (*cleanup)()) {
-    for (int i = 0; i < exit_cleanup_count; ++i)
-        if (exit_cleanups[i] == cleanup) return;
-    if (exit_cleanup_count >= MAX_EXIT_CLEANUPS)
-        message_fatal("signal exit table full: more than %d pieces of work to do at a signal", MAX_EXIT_CLEANUPS);
-    exit_cleanups[exit_cleanup_count] = cleanup;
-    exit_cleanup_count = exit_cleanup_count + 1;
 }
