@@ -58,7 +58,6 @@ void vga_dac_load_256_colours();
 void vga_retrace_map();
 
 // geometry.cpp: the screen the registers describe.
-enum class VgaLayout { text, chained, planar, packed };
 struct VgaGeometry {
     VgaLayout layout;
     uint32_t width, height;    // pixels

@@ -1,5 +1,5 @@
 // The standard VGA card's record, held by the machine record: its
-// registers, DAC, video memory and chipset layers.  card.h names it `vga`
+// registers, DAC, video memory, chipset layers and each family's own state.  card.h names it `vga`
 // for the files of pc/vga/.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chipset.h"
+#include "chipsets/state.h"
 
 // Video memory comes zeroed from calloc and is not filled again: a block
 // of megabytes is then pages the system zeroes when first touched, so a
@@ -61,6 +62,31 @@ struct VgaDac {
     bool reading;              // 0x3C7 was written last
 };
 
+// window.cpp's decode of the memory controller's registers, redone whenever
+// one of them changes.
+enum class VgaWindowAccess { linear, odd_even, planar };
+struct VgaWindowDecode {
+    uint32_t first, end;       // linear addresses the window answers
+    VgaWindowAccess access;
+    uint8_t map_mask;
+    uint8_t read_plane;
+};
+
+enum class VgaLayout { text, chained, planar, packed };
+
+// screen.cpp's count of the screen's shapes: the shape and the card's mode
+// serial it last saw.
+struct VgaScreenShape {
+    VgaLayout layout;
+    uint32_t width, height;
+    bool operator==(const VgaScreenShape&) const = default;
+};
+struct VgaShapeCount {
+    VgaScreenShape last_shape;
+    uint32_t last_mode_serial;
+    uint32_t serial;
+};
+
 struct VgaCard {
     bool present;
     bool vga_bios;
@@ -87,4 +113,7 @@ struct VgaCard {
     // the DAC again without rendering it anew.
     std::vector<uint8_t> rendered;
     uint64_t rendered_at;
+    VgaWindowDecode window;
+    VgaShapeCount shapes;
+    ChipsetStates chipsets;       // each chipset family's own state
 };

@@ -7,15 +7,7 @@
 
 namespace {
 
-struct ScreenShape {
-    VgaLayout layout;
-    uint32_t width, height;
-    bool operator==(const ScreenShape&) const = default;
-};
-
-ScreenShape screen_last_shape{};
-uint32_t screen_last_card_serial = 0;
-uint32_t screen_serial = 0;
+constexpr VgaShapeCount& shapes = vga.shapes;
 
 std::string screen_mode_name(const VgaGeometry& g) {
     char name[48];
@@ -89,13 +81,13 @@ bool screen_render_text(ScreenText& text) {
 uint32_t screen_mode_serial() {
     if (!vga.present) return 0;
     VgaGeometry g = vga_geometry();
-    ScreenShape shape{g.layout, g.width, g.height};
-    if (!(shape == screen_last_shape) || vga.mode_serial != screen_last_card_serial) {
-        screen_last_shape = shape;
-        screen_last_card_serial = vga.mode_serial;
-        ++screen_serial;
+    VgaScreenShape shape{g.layout, g.width, g.height};
+    if (!(shape == shapes.last_shape) || vga.mode_serial != shapes.last_mode_serial) {
+        shapes.last_shape = shape;
+        shapes.last_mode_serial = vga.mode_serial;
+        ++shapes.serial;
     }
-    return screen_serial;
+    return shapes.serial;
 }
 
 uint64_t screen_changes() { return vga.present ? vga.picture_changes : 0; }

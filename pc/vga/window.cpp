@@ -19,24 +19,15 @@
 
 namespace {
 
-enum class WindowAccess { linear, odd_even, planar };
-
-struct WindowDecode {
-    uint32_t first, end;       // linear addresses the window answers
-    WindowAccess access;
-    uint8_t map_mask;
-    uint8_t read_plane;
-};
-
-WindowDecode window;
+constexpr VgaWindowDecode& window = vga.window;
 
 uint8_t* vga_byte(uint32_t index) { return &vga.memory[index & vga.memory_mask]; }
 
 bool window_plane_enabled(uint32_t cpu_address) {
     switch (window.access) {
-    case WindowAccess::linear: return window.map_mask & (1u << (cpu_address & 3));
-    case WindowAccess::odd_even: return window.map_mask & (1u << (cpu_address & 1));
-    case WindowAccess::planar: return true;
+    case VgaWindowAccess::linear: return window.map_mask & (1u << (cpu_address & 3));
+    case VgaWindowAccess::odd_even: return window.map_mask & (1u << (cpu_address & 1));
+    case VgaWindowAccess::planar: return true;
     }
     return true;
 }
@@ -44,7 +35,7 @@ bool window_plane_enabled(uint32_t cpu_address) {
 uint8_t window_read8(uint32_t address) {
     if (address < window.first || address >= window.end) return 0xFF;
     uint32_t a = vga.read_base + (address - window.first);
-    if (window.access == WindowAccess::planar) return *vga_byte(a * 4 + window.read_plane);
+    if (window.access == VgaWindowAccess::planar) return *vga_byte(a * 4 + window.read_plane);
     return *vga_byte(a);
 }
 
@@ -52,7 +43,7 @@ void window_write8(uint32_t address, uint8_t value) {
     if (address < window.first || address >= window.end) return;
     vga_picture_changed();
     uint32_t a = vga.write_base + (address - window.first);
-    if (window.access != WindowAccess::planar) {
+    if (window.access != VgaWindowAccess::planar) {
         if (window_plane_enabled(a)) *vga_byte(a) = value;
         return;
     }
@@ -72,7 +63,7 @@ bool window_clip(uint32_t address, uint32_t count, uint32_t& skip, uint32_t& off
     return true;
 }
 
-bool window_linear_fast() { return window.access == WindowAccess::linear && (window.map_mask & 0x0F) == 0x0F; }
+bool window_linear_fast() { return window.access == VgaWindowAccess::linear && (window.map_mask & 0x0F) == 0x0F; }
 
 // Copies between a buffer and video memory at `index`, wrapping at the end
 // of video memory.
@@ -90,7 +81,7 @@ void window_wrapped(uint32_t index, uint32_t length, Copy copy) {
 
 void window_read_block(uint32_t address, uint8_t* dest, uint32_t count) {
     uint32_t skip, offset, length;
-    if (!window_clip(address, count, skip, offset, length) || window.access != WindowAccess::linear) {
+    if (!window_clip(address, count, skip, offset, length) || window.access != VgaWindowAccess::linear) {
         for (uint32_t i = 0; i < count; ++i) dest[i] = window_read8(address + i);
         return;
     }
@@ -139,9 +130,9 @@ void vga_window_update() {
     window.first = MAP_FIRST[map];
     window.end = MAP_END[map];
     uint8_t memory_mode = r.seq[SEQ_MEMORY_MODE];
-    window.access = (memory_mode & 0x08)   ? WindowAccess::linear
-                    : !(memory_mode & 0x04) ? WindowAccess::odd_even
-                                            : WindowAccess::planar;
+    window.access = (memory_mode & 0x08)   ? VgaWindowAccess::linear
+                    : !(memory_mode & 0x04) ? VgaWindowAccess::odd_even
+                                            : VgaWindowAccess::planar;
     window.map_mask = r.seq[SEQ_MAP_MASK] & 0x0F;
     window.read_plane = r.gc[GC_READ_MAP] & 3;
 }

@@ -8,6 +8,7 @@
 //   decode works in the 256-colour modes.
 // - Ahead B: graphics controller register 0x0D, write bank in bits 0-3 and
 //   read bank in bits 4-7, 64 KB each.
+#include "../../machine_state.h"
 #include "../../pc.h"
 #include "../../ports.h"
 #include "bios_modes.h"
@@ -16,8 +17,7 @@
 
 namespace {
 
-bool enabled = false;
-uint8_t revision = 0;
+constexpr AheadState& ahead = the_machine.vga.chipsets.ahead;
 
 const ExtendedRegister REGISTERS[] = {
     // file             index reset writable guarded
@@ -26,9 +26,8 @@ const ExtendedRegister REGISTERS[] = {
     {ExtFile::graphics, 0x0E, 0x00, 0xFF, true},
     {ExtFile::graphics, 0x0F, 0x00, 0xFE, false},  // bit 5: extensions on; bit 0: revision
 };
-uint8_t values[std::size(REGISTERS)];
 const ValueLock LOCK = {ExtFile::graphics, 0x0F, 0x20, 0x20};
-const RegisterSet SET = register_set(REGISTERS, values, &enabled, &LOCK);
+const RegisterSet SET = register_set(REGISTERS, ahead.values, &ahead.enabled, &LOCK);
 
 const VgaPackedMode MODES[] = {
     // mode  width height bytes/line rows char
@@ -37,20 +36,18 @@ const VgaPackedMode MODES[] = {
     {0x62, 800, 600, 800, 37, 16},
 };
 
-uint8_t page_register = 0;  // Ahead A, port 0x3D0
-
-uint8_t page_read(uint16_t) { return page_register; }
+uint8_t page_read(uint16_t) { return ahead.page_register; }
 
 void page_write(uint16_t, uint8_t value) {
-    page_register = value;
+    ahead.page_register = value;
     vga_window_changed();
 }
 
 void ahead_attach(uint8_t chip_revision) {
     regset_reset(SET);
-    revision = chip_revision;
-    regset_put(SET, ExtFile::graphics, 0x0F, revision);
-    page_register = 0;
+    ahead.revision = chip_revision;
+    regset_put(SET, ExtFile::graphics, 0x0F, ahead.revision);
+    ahead.page_register = 0;
 }
 
 void ahead_a_attach(const AdapterConfig&) {
@@ -62,7 +59,7 @@ void ahead_b_attach(const AdapterConfig&) { ahead_attach(1); }
 
 bool ahead_a_window(uint32_t& read_base, uint32_t& write_base) {
     if (!vga_packed_mode()) return false;
-    read_base = write_base = (((page_register & 7u) << 1) | misc_bit5()) * 64 * KB;
+    read_base = write_base = (((ahead.page_register & 7u) << 1) | misc_bit5()) * 64 * KB;
     return true;
 }
 
@@ -72,7 +69,7 @@ bool ahead_b_window(uint32_t& read_base, uint32_t& write_base) {
 }
 
 void ahead_a_bank_reset() {
-    page_register &= 0xF8;
+    ahead.page_register &= 0xF8;
     port_out(0x3C2, static_cast<uint8_t>(vga_misc_output() & ~0x20));
 }
 

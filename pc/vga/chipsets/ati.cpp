@@ -4,11 +4,14 @@
 // there, data at 0x1CF).  Register 0xB2 holds the 64 KB bank in bits 1-4;
 // the memory size is in 0xBB bit 5 on the 18800 and in 0xB0 bits 3-4 on
 // the 28800.
+#include "../../machine_state.h"
 #include "bios_modes.h"
 #include "extended.h"
 #include "personalities.h"
 
 namespace {
+
+constexpr AtiState& ati = the_machine.vga.chipsets.ati;
 
 constexpr uint16_t ATI_PORT = 0x1CE;
 
@@ -25,8 +28,7 @@ const ExtendedRegister REGISTERS[] = {
     {ExtFile::chip, 0xBB, 0x00, 0xDF, false},  // bit 5: 512 KB (18800)
     {ExtFile::chip, 0xBE, 0x00, 0xFF, false},
 };
-uint8_t values[std::size(REGISTERS)];
-const RegisterSet SET = register_set(REGISTERS, values, nullptr);
+const RegisterSet SET = register_set(REGISTERS, ati.values, nullptr);
 
 const VgaPackedMode MODES[] = {
     // mode  width height bytes/line rows char

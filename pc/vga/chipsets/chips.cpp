@@ -4,6 +4,7 @@
 // (bit 4).  The BIOS enables them at power-on.  XR10 is the window's start
 // in 16 KB units.  The BIOS answers AX=5F00h with AL=5Fh, the chip in BL and
 // the memory in BH (0: 256 KB, 1: 512 KB).
+#include "../../machine_state.h"
 #include "../../pc.h"
 #include "../../ports.h"
 #include "bios_modes.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-bool enabled = false;
+constexpr ChipsState& chips = the_machine.vga.chipsets.chips;
 
 const ExtendedRegister REGISTERS[] = {
     // file         index reset writable guarded
@@ -23,8 +24,7 @@ const ExtendedRegister REGISTERS[] = {
     {ExtFile::chip, 0x10, 0x00, 0x7F, true},  // single / low map: window start
     {ExtFile::chip, 0x11, 0x00, 0x7F, true},  // high map
 };
-uint8_t values[std::size(REGISTERS)];
-const RegisterSet SET = register_set(REGISTERS, values, &enabled);
+const RegisterSet SET = register_set(REGISTERS, chips.values, &chips.enabled);
 
 const VgaPackedMode MODES[] = {
     // mode  width height bytes/line rows char
@@ -33,26 +33,23 @@ const VgaPackedMode MODES[] = {
     {0x7B, 800, 600, 800, 37, 16},
 };
 
-uint8_t setup_control = 0;  // port 0x46E8
-uint8_t memory_code = 0;
-
 constexpr uint8_t SETUP_MODE = 0x10;
 
 uint8_t setup_port_read(uint16_t port) {
-    if (port == 0x0103) return enabled ? 0x80 : 0x00;
+    if (port == 0x0103) return chips.enabled ? 0x80 : 0x00;
     return 0xFF;
 }
 
 void setup_port_write(uint16_t port, uint8_t value) {
-    if (port == PORT_CHIPS_SETUP) setup_control = value;
-    else if (port == 0x0103 && (setup_control & SETUP_MODE)) enabled = value & 0x80;
+    if (port == PORT_CHIPS_SETUP) chips.setup_control = value;
+    else if (port == 0x0103 && (chips.setup_control & SETUP_MODE)) chips.enabled = value & 0x80;
 }
 
 void chips_attach(const AdapterConfig& adapter) {
     regset_reset(SET);
-    enabled = true;
-    setup_control = 0x0E;
-    memory_code = adapter.memory_kb >= 1024 ? 2 : adapter.memory_kb >= 512 ? 1 : 0;
+    chips.enabled = true;
+    chips.setup_control = 0x0E;
+    chips.memory_code = adapter.memory_kb >= 1024 ? 2 : adapter.memory_kb >= 512 ? 1 : 0;
     chip_ports_map(PORT_CHIPS_EXTENSION, &SET);
     ports_map(PORT_CHIPS_SETUP, PORT_CHIPS_SETUP, nullptr, setup_port_write);
     ports_map(0x0103, 0x0103, setup_port_read, setup_port_write);
@@ -68,7 +65,7 @@ void chips_bank_reset() { regset_put(SET, ExtFile::chip, 0x10, 0x00); }
 bool chips_bios(BiosRegs& regs) {
     if (regs.ax == 0x5F00) {
         regs.ax = 0x005F;
-        regs.bx = reg_make(memory_code, 0x10);
+        regs.bx = reg_make(chips.memory_code, 0x10);
         return true;
     }
     return chip_mode_call(chip_modes(MODES, chips_bank_reset), regs);

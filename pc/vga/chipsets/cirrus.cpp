@@ -12,20 +12,22 @@
 // 0, the window's start in 4 KB units (16 KB with register 0x0B bit 5).
 // Scratch register 0x0A holds the memory size in bits 0-1 (0: 256 KB,
 // 1: 512 KB, 2: 1024 KB, 3: 2048 KB), as the BIOS keeps it.
+#include "../../machine_state.h"
 #include "bios_modes.h"
 #include "extended.h"
 #include "personalities.h"
 
 namespace {
 
+constexpr CirrusState& cirrus = the_machine.vga.chipsets.cirrus;
+
 // ---------------------------------------------------------------- identification register kind
 
 constexpr uint8_t CHIP_ID = 0xEC;
-bool id_unlocked = false;
 
-void cirrus_id_attach(const AdapterConfig&) { id_unlocked = false; }
+void cirrus_id_attach(const AdapterConfig&) { cirrus.id_unlocked = false; }
 
-const LockRegister ID_LOCK = {VgaIndexed::sequencer, 0x06, CHIP_ID, 1, 0, &id_unlocked};
+const LockRegister ID_LOCK = {VgaIndexed::sequencer, 0x06, CHIP_ID, 1, 0, &cirrus.id_unlocked};
 
 bool cirrus_id_read(VgaIndexed file, uint8_t index, uint8_t& value) {
     if (file == VgaIndexed::crtc && index == 0x1F) {
@@ -45,8 +47,6 @@ bool cirrus_id_write(VgaIndexed file, uint8_t index, uint8_t value) {
 constexpr uint8_t UNLOCK_KEY = 0x12;
 constexpr uint8_t LOCKED_READS = 0x0F;
 
-bool unlocked = false;
-
 const ExtendedRegister REGISTERS[] = {
     // file              index reset writable guarded
     {ExtFile::sequencer, 0x07, 0x00, 0xFF, true},  // extended sequencer mode
@@ -57,9 +57,8 @@ const ExtendedRegister REGISTERS[] = {
     {ExtFile::graphics, 0x0A, 0x00, 0xFF, true},   // offset register 1
     {ExtFile::graphics, 0x0B, 0x00, 0xFF, true},   // bit 5: 16 KB offset units
 };
-uint8_t values[std::size(REGISTERS)];
-const RegisterSet SET = register_set(REGISTERS, values, &unlocked);
-const LockRegister LOCK = {VgaIndexed::sequencer, 0x06, UNLOCK_KEY, UNLOCK_KEY, LOCKED_READS, &unlocked};
+const RegisterSet SET = register_set(REGISTERS, cirrus.values, &cirrus.unlocked);
+const LockRegister LOCK = {VgaIndexed::sequencer, 0x06, UNLOCK_KEY, UNLOCK_KEY, LOCKED_READS, &cirrus.unlocked};
 
 const VgaPackedMode MODES[] = {
     // mode  width height bytes/line rows char
@@ -72,7 +71,7 @@ const VgaPackedMode MODES[] = {
 
 void cirrus_attach(const AdapterConfig& adapter) {
     regset_reset(SET);
-    unlocked = false;
+    cirrus.unlocked = false;
     uint32_t kb = adapter.memory_kb;
     regset_put(SET, ExtFile::sequencer, 0x0A, kb >= 2048 ? 3 : kb >= 1024 ? 2 : kb >= 512 ? 1 : 0);
 }

@@ -3,13 +3,14 @@
 // controller register 0x0F unlocks the extended registers when it holds 5;
 // 0x45 and 0x46 are the two page registers, in 4 KB units (page 0 moves the
 // window).  Its one 256-colour mode, 0x2E, is 640x480 with 1024-byte lines.
+#include "../../machine_state.h"
 #include "bios_modes.h"
 #include "extended.h"
 #include "personalities.h"
 
 namespace {
 
-bool unlocked = false;
+constexpr CompaqState& compaq = the_machine.vga.chipsets.compaq;
 
 const ExtendedRegister REGISTERS[] = {
     // file             index reset writable guarded
@@ -18,9 +19,8 @@ const ExtendedRegister REGISTERS[] = {
     {ExtFile::graphics, 0x45, 0x00, 0xFF, true},  // page register 0
     {ExtFile::graphics, 0x46, 0x00, 0xFF, true},  // page register 1
 };
-uint8_t values[std::size(REGISTERS)];
 const ValueLock LOCK = {ExtFile::graphics, 0x0F, 0xFF, 0x05};
-const RegisterSet SET = register_set(REGISTERS, values, &unlocked, &LOCK);
+const RegisterSet SET = register_set(REGISTERS, compaq.values, &compaq.unlocked, &LOCK);
 
 const VgaPackedMode MODES[] = {
     // mode  width height bytes/line rows char

@@ -5,12 +5,14 @@
 // The Everex chip takes bank bit 0 in sequencer register 8 bit 7 and bank
 // bit 1, inverted, in miscellaneous output bit 5; its bank decode works in
 // the 256-colour modes.
+#include "../../machine_state.h"
 #include "bios_modes.h"
 #include "extended.h"
 #include "personalities.h"
-#include "../../machine_state.h"
 
 namespace {
+
+constexpr EverexState& everex = the_machine.vga.chipsets.everex;
 
 // ---------------------------------------------------------------- the BIOS
 
@@ -33,26 +35,23 @@ const EverexBoard BOARDS[] = {
     {&CHIPSET_TRIDENT_8900, 0x236},
 };
 
-uint16_t board_number = 0;
-uint8_t memory_code = 0;  // CH bits 6-7: 256, 512, 1024, 2048 KB
-
 // The board is told by the chip under the BIOS: the card's last layer, set
 // before any layer is attached.
 void everex_bios_attach(const AdapterConfig& adapter) {
     const VgaCard& card = the_machine.vga;
     const ChipsetPersonality* chip = card.layer_count > 0 ? card.layers[card.layer_count - 1] : nullptr;
-    board_number = BOARDS[0].number;
+    everex.board_number = BOARDS[0].number;
     for (const EverexBoard& board : BOARDS)
-        if (chip == board.chip) board_number = board.number;
+        if (chip == board.chip) everex.board_number = board.number;
     uint32_t kb = adapter.memory_kb;
-    memory_code = kb >= 2048 ? 3 : kb >= 1024 ? 2 : kb >= 512 ? 1 : 0;
+    everex.memory_code = kb >= 2048 ? 3 : kb >= 1024 ? 2 : kb >= 512 ? 1 : 0;
 }
 
 bool everex_bios(BiosRegs& regs) {
     if (regs.ax == 0x7000) {
         regs.ax = 0x0070;
-        regs.cx = reg_make(static_cast<uint8_t>(memory_code << 6), 0x00);
-        regs.dx = static_cast<uint16_t>(board_number << 4);
+        regs.cx = reg_make(static_cast<uint8_t>(everex.memory_code << 6), 0x00);
+        regs.dx = static_cast<uint16_t>(everex.board_number << 4);
         return true;
     }
     if (regs.ax == 0x0070) {
@@ -69,8 +68,7 @@ const ExtendedRegister REGISTERS[] = {
     {ExtFile::sequencer, 0x07, 0x00, 0xFF, false},
     {ExtFile::sequencer, 0x08, 0x00, 0xFF, false},  // bit 7: bank bit 0
 };
-uint8_t values[std::size(REGISTERS)];
-const RegisterSet SET = register_set(REGISTERS, values, nullptr);
+const RegisterSet SET = register_set(REGISTERS, everex.values, nullptr);
 
 void everex_attach(const AdapterConfig&) { regset_reset(SET); }
 

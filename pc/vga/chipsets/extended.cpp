@@ -1,6 +1,7 @@
 // Extended register tables and the chip's own index/data port pair.
 #include "extended.h"
 
+#include "../../machine_state.h"
 #include "../../ports.h"
 
 namespace {
@@ -16,23 +17,21 @@ bool regset_guarded(const RegisterSet& set, int slot) {
 }
 
 // The chip's own index/data pair: only one chip is on the card.
-const RegisterSet* chip_set = nullptr;
-uint16_t chip_index_port = 0;
-uint8_t chip_index = 0;
+constexpr ChipPortPair& chip_port = the_machine.vga.chipsets.chip_port;
 
 uint8_t chip_port_read(uint16_t port) {
-    if (port == chip_index_port) return chip_index;
+    if (port == chip_port.index_port) return chip_port.index;
     uint8_t value = 0xFF;
-    regset_read(*chip_set, ExtFile::chip, chip_index, value);
+    regset_read(*chip_port.set, ExtFile::chip, chip_port.index, value);
     return value;
 }
 
 void chip_port_write(uint16_t port, uint8_t value) {
-    if (port == chip_index_port) {
-        chip_index = value;
+    if (port == chip_port.index_port) {
+        chip_port.index = value;
         return;
     }
-    if (regset_write(*chip_set, ExtFile::chip, chip_index, value)) vga_window_changed();
+    if (regset_write(*chip_port.set, ExtFile::chip, chip_port.index, value)) vga_window_changed();
 }
 
 void regset_update_lock(const RegisterSet& set) {
@@ -76,9 +75,9 @@ bool regset_write(const RegisterSet& set, ExtFile file, uint8_t index, uint8_t v
 }
 
 void chip_ports_map(uint16_t index_port, const RegisterSet* set) {
-    chip_set = set;
-    chip_index_port = index_port;
-    chip_index = 0;
+    chip_port.set = set;
+    chip_port.index_port = index_port;
+    chip_port.index = 0;
     ports_map(index_port, static_cast<uint16_t>(index_port + 1), chip_port_read, chip_port_write);
 }
 

@@ -42,7 +42,7 @@ struct RegisterSet {
 };
 
 template <int N>
-RegisterSet register_set(const ExtendedRegister (&registers)[N], uint8_t (&values)[N], bool* unlocked,
+constexpr RegisterSet register_set(const ExtendedRegister (&registers)[N], uint8_t (&values)[N], bool* unlocked,
                          const ValueLock* lock = nullptr) {
     return {registers, N, values, unlocked, lock};
 }

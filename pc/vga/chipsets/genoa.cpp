@@ -2,11 +2,14 @@
 // register: write bank in bits 0-2, read bank in bits 3-5, 64 KB each, and
 // bit 6 turns the segments on.  The BIOS ROM carries Genoa's signature: the
 // byte at C000:0037 points to 77h, the chip code, 66h, 99h.
+#include "../../machine_state.h"
 #include "bios_modes.h"
 #include "extended.h"
 #include "personalities.h"
 
 namespace {
+
+constexpr GenoaState& genoa = the_machine.vga.chipsets.genoa;
 
 const ExtendedRegister REGISTERS[] = {
     // file              index reset writable
@@ -16,8 +19,7 @@ const ExtendedRegister REGISTERS[] = {
     {ExtFile::crtc, 0x2E, 0x00, 0x3F, false},
     {ExtFile::crtc, 0x2F, 0x00, 0xFF, false},
 };
-uint8_t values[std::size(REGISTERS)];
-const RegisterSet SET = register_set(REGISTERS, values, nullptr);
+const RegisterSet SET = register_set(REGISTERS, genoa.values, nullptr);
 
 const VgaPackedMode MODES[] = {
     // mode  width height bytes/line rows char

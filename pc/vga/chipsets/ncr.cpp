@@ -3,13 +3,14 @@
 // and ignore writes.  Registers 0x18 (high) and 0x19 (low) are the primary
 // host offset, the window's start in 64-byte units, so 0x18 alone moves it
 // in 16 KB steps.
+#include "../../machine_state.h"
 #include "bios_modes.h"
 #include "extended.h"
 #include "personalities.h"
 
 namespace {
 
-bool unlocked = false;
+constexpr NcrState& ncr = the_machine.vga.chipsets.ncr;
 
 const ExtendedRegister REGISTERS[] = {
     // file              index reset writable guarded
@@ -21,9 +22,8 @@ const ExtendedRegister REGISTERS[] = {
     {ExtFile::sequencer, 0x1A, 0x00, 0xFF, true},  // secondary host offset, high
     {ExtFile::sequencer, 0x1B, 0x00, 0xFF, true},  // secondary host offset, low
 };
-uint8_t values[std::size(REGISTERS)];
 const ValueLock LOCK = {ExtFile::sequencer, 0x05, 0x01, 0x01};
-const RegisterSet SET = register_set(REGISTERS, values, &unlocked, &LOCK);
+const RegisterSet SET = register_set(REGISTERS, ncr.values, &ncr.unlocked, &LOCK);
 
 const VgaPackedMode MODES[] = {
     // mode  width height bytes/line rows char

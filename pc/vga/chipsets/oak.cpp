@@ -2,12 +2,15 @@
 // index/data pair 0x3DE/0x3DF.  Register 0x11 is the segment register:
 // write bank in bits 0-3, read bank in bits 4-7, 64 KB each.  Register 0x0D
 // reports the memory: bit 7 for 512 KB, bit 6 for 1024 KB.
+#include "../../machine_state.h"
 #include "../../pc.h"
 #include "bios_modes.h"
 #include "extended.h"
 #include "personalities.h"
 
 namespace {
+
+constexpr OakState& oak = the_machine.vga.chipsets.oak;
 
 const ExtendedRegister REGISTERS[] = {
     // file         index reset writable
@@ -18,8 +21,7 @@ const ExtendedRegister REGISTERS[] = {
     {ExtFile::chip, 0x11, 0x00, 0xFF, false},  // segments
     {ExtFile::chip, 0x14, 0x00, 0xFF, false},
 };
-uint8_t values[std::size(REGISTERS)];
-const RegisterSet SET = register_set(REGISTERS, values, nullptr);
+const RegisterSet SET = register_set(REGISTERS, oak.values, nullptr);
 
 const VgaPackedMode MODES[] = {
     // mode  width height bytes/line rows char

@@ -3,13 +3,14 @@
 // PR1 (0x0B) holds the memory size in bits 6-7 (set by the board: 00 for
 // 256 KB, 10 for 512 KB).  PR5 (0x0F) locks them: while it does not hold 5
 // in bits 0-2 they keep their values but ignore writes.
+#include "../../machine_state.h"
 #include "bios_modes.h"
 #include "extended.h"
 #include "personalities.h"
 
 namespace {
 
-bool unlocked = false;
+constexpr ParadiseState& paradise = the_machine.vga.chipsets.paradise;
 
 const ExtendedRegister REGISTERS[] = {
     // file             index reset writable guarded
@@ -21,8 +22,7 @@ const ExtendedRegister REGISTERS[] = {
     {ExtFile::graphics, 0x0E, 0x00, 0xFF, false},  // PR4
     {ExtFile::graphics, 0x0F, 0x00, 0xFF, false},  // PR5: 5 unlocks
 };
-uint8_t values[std::size(REGISTERS)];
-const RegisterSet SET = register_set(REGISTERS, values, nullptr);
+const RegisterSet SET = register_set(REGISTERS, paradise.values, nullptr);
 
 const VgaPackedMode MODES[] = {
     // mode  width height bytes/line rows char
@@ -32,15 +32,15 @@ const VgaPackedMode MODES[] = {
 
 void paradise_attach(const AdapterConfig& adapter) {
     regset_reset(SET);
-    unlocked = false;
+    paradise.unlocked = false;
     if (adapter.memory_kb >= 512) regset_put(SET, ExtFile::graphics, 0x0B, 0x85);
 }
 
 bool paradise_write(VgaIndexed file, uint8_t index, uint8_t value) {
     bool pr_register = file == VgaIndexed::graphics && index >= 0x09 && index <= 0x0E;
-    if (pr_register && !unlocked) return true;
+    if (pr_register && !paradise.unlocked) return true;
     if (!regset_write(SET, ext_file(file), index, value)) return false;
-    unlocked = (regset_get(SET, ExtFile::graphics, 0x0F) & 0x07) == 0x05;
+    paradise.unlocked = (regset_get(SET, ExtFile::graphics, 0x0F) & 0x07) == 0x05;
     return true;
 }
 

@@ -5,11 +5,14 @@
 // bank, with bit 1 inverted as written; the bank decode works while the
 // graphics controller maps 64 KB at A000.  The 8900 reports its memory in
 // CRT controller register 0x1F bits 0-1 (0: 256 KB, 1: 512 KB, 3: 1024 KB).
+#include "../../machine_state.h"
 #include "bios_modes.h"
 #include "extended.h"
 #include "personalities.h"
 
 namespace {
+
+constexpr TridentState& trident = the_machine.vga.chipsets.trident;
 
 const ExtendedRegister REGISTERS[] = {
     // file              index reset writable
@@ -21,8 +24,7 @@ const ExtendedRegister REGISTERS[] = {
     {ExtFile::crtc, 0x1E, 0x00, 0xFF, false},
     {ExtFile::crtc, 0x1F, 0x00, 0xFC, false},       // bits 0-1: memory size (8900)
 };
-uint8_t values[std::size(REGISTERS)];
-const RegisterSet SET = register_set(REGISTERS, values, nullptr);
+const RegisterSet SET = register_set(REGISTERS, trident.values, nullptr);
 
 const VgaPackedMode MODES[] = {
     // mode  width height bytes/line rows char
@@ -33,15 +35,12 @@ const VgaPackedMode MODES[] = {
 };
 constexpr int MODES_8800 = 3;
 
-uint8_t version = 0;   // 2: 8800CS, 4: 8900C
-bool new_mode = false;
-
-bool is_8900() { return version >= 3; }
+bool is_8900() { return trident.version >= 3; }
 
 void trident_attach(uint8_t chip_version, const AdapterConfig& adapter) {
     regset_reset(SET);
-    version = chip_version;
-    new_mode = false;
+    trident.version = chip_version;
+    trident.new_mode = false;
     uint32_t kb = adapter.memory_kb;
     if (is_8900()) regset_put(SET, ExtFile::crtc, 0x1F, kb >= 1024 ? 0x03 : kb >= 512 ? 0x01 : 0x00);
 }
@@ -53,15 +52,15 @@ void trident8900_attach(const AdapterConfig& adapter) { trident_attach(4, adapte
 // the chip file of the set.
 bool trident_register(VgaIndexed file, uint8_t index, ExtFile& where) {
     if (file == VgaIndexed::crtc && !is_8900()) return false;
-    bool old_pair = file == VgaIndexed::sequencer && (index == 0x0D || index == 0x0E) && !new_mode;
+    bool old_pair = file == VgaIndexed::sequencer && (index == 0x0D || index == 0x0E) && !trident.new_mode;
     where = old_pair ? ExtFile::chip : ext_file(file);
     return true;
 }
 
 bool trident_read(VgaIndexed file, uint8_t index, uint8_t& value) {
     if (file == VgaIndexed::sequencer && index == 0x0B) {
-        new_mode = true;
-        value = version;
+        trident.new_mode = true;
+        value = trident.version;
         return true;
     }
     ExtFile where;
@@ -70,7 +69,7 @@ bool trident_read(VgaIndexed file, uint8_t index, uint8_t& value) {
 
 bool trident_write(VgaIndexed file, uint8_t index, uint8_t value) {
     if (file == VgaIndexed::sequencer && index == 0x0B) {
-        new_mode = false;
+        trident.new_mode = false;
         return true;
     }
     ExtFile where;

@@ -7,6 +7,7 @@
 // then 0xA0 to the mode control port 0x3D8 or 0x3B8).  The ET4000 reports
 // its memory in CRT controller register 0x37: bit 3 set and bits 0-1 of 2
 // for 512 KB, 3 for 1024 KB.
+#include "../../machine_state.h"
 #include "../../pc.h"
 #include "../../ports.h"
 #include "bios_modes.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-bool key_on = false;
+constexpr TsengState& tseng = the_machine.vga.chipsets.tseng;
 
 const ExtendedRegister ET3000_REGISTERS[] = {
     // file         index reset writable
@@ -23,8 +24,7 @@ const ExtendedRegister ET3000_REGISTERS[] = {
     {ExtFile::crtc, 0x24, 0x00, 0xFF, false},  // compatibility control
     {ExtFile::crtc, 0x25, 0x00, 0x9F, false},  // overflow high
 };
-uint8_t et3000_values[std::size(ET3000_REGISTERS)];
-const RegisterSet ET3000_SET = register_set(ET3000_REGISTERS, et3000_values, nullptr);
+const RegisterSet ET3000_SET = register_set(ET3000_REGISTERS, tseng.et3000_values, nullptr);
 
 const ExtendedRegister ET4000_REGISTERS[] = {
     // file         index reset writable guarded
@@ -35,8 +35,7 @@ const ExtendedRegister ET4000_REGISTERS[] = {
     {ExtFile::crtc, 0x36, 0x00, 0xFF, true},   // video system configuration 1
     {ExtFile::crtc, 0x37, 0x00, 0xF0, true},   // video system configuration 2: memory in bits 0-3
 };
-uint8_t et4000_values[std::size(ET4000_REGISTERS)];
-const RegisterSet ET4000_SET = register_set(ET4000_REGISTERS, et4000_values, &key_on);
+const RegisterSet ET4000_SET = register_set(ET4000_REGISTERS, tseng.et4000_values, &tseng.key_on);
 
 // ET4000 only: 0x38, 1024x768 (and 0x2F also on the ET3000).
 const VgaPackedMode MODES[] = {
@@ -49,30 +48,25 @@ const VgaPackedMode MODES[] = {
 };
 constexpr int ET3000_MODES = 4;
 
-bool et4000 = false;
-uint8_t segment_select = 0;
-uint8_t hercules_compat = 0;  // port 0x3BF
-uint8_t mode_control = 0;     // port 0x3D8 / 0x3B8
-
-uint8_t segment_read(uint16_t) { return segment_select; }
+uint8_t segment_read(uint16_t) { return tseng.segment_select; }
 
 void segment_write(uint16_t, uint8_t value) {
-    if (et4000 && !key_on) return;
-    segment_select = value;
+    if (tseng.et4000 && !tseng.key_on) return;
+    tseng.segment_select = value;
     vga_window_changed();
 }
 
 void key_write(uint16_t port, uint8_t value) {
-    if (port == PORT_HERCULES_CONFIG) hercules_compat = value;
-    else mode_control = value;
-    key_on = hercules_compat == 0x03 && mode_control == 0xA0;
+    if (port == PORT_HERCULES_CONFIG) tseng.hercules_compat = value;
+    else tseng.mode_control = value;
+    tseng.key_on = tseng.hercules_compat == 0x03 && tseng.mode_control == 0xA0;
 }
 
 void tseng_attach(bool is_et4000) {
-    et4000 = is_et4000;
-    key_on = false;
-    hercules_compat = mode_control = 0;
-    segment_select = et4000 ? 0x00 : 0x40;
+    tseng.et4000 = is_et4000;
+    tseng.key_on = false;
+    tseng.hercules_compat = tseng.mode_control = 0;
+    tseng.segment_select = tseng.et4000 ? 0x00 : 0x40;
     ports_map(PORT_TSENG_SEGMENT, PORT_TSENG_SEGMENT, segment_read, segment_write);
 }
 
@@ -92,16 +86,16 @@ void et4000_attach(const AdapterConfig& adapter) {
 }
 
 bool et3000_window(uint32_t& read_base, uint32_t& write_base) {
-    window_from_fields(segment_select, 3, 64 * KB, read_base, write_base);
+    window_from_fields(tseng.segment_select, 3, 64 * KB, read_base, write_base);
     return true;
 }
 
 bool et4000_window(uint32_t& read_base, uint32_t& write_base) {
-    window_from_fields(segment_select, 4, 64 * KB, read_base, write_base);
+    window_from_fields(tseng.segment_select, 4, 64 * KB, read_base, write_base);
     return true;
 }
 
-void tseng_bank_reset() { segment_select = et4000 ? 0x00 : 0x40; }
+void tseng_bank_reset() { tseng.segment_select = tseng.et4000 ? 0x00 : 0x40; }
 
 bool et3000_bios(BiosRegs& regs) { return chip_mode_call({MODES, ET3000_MODES, tseng_bank_reset}, regs); }
 bool et4000_bios(BiosRegs& regs) { return chip_mode_call(chip_modes(MODES, tseng_bank_reset), regs); }

@@ -6,6 +6,7 @@
 // on screen the VESA BIOS decides where the window points.
 #include <cstring>
 
+#include "../../machine_state.h"
 #include "../../memory.h"
 
 #include "bios_modes.h"
@@ -13,6 +14,8 @@
 #include "personalities.h"
 
 namespace {
+
+constexpr VesaState& vesa = the_machine.vga.chipsets.vesa;
 
 constexpr uint16_t VBE_OK = 0x004F;
 constexpr uint16_t VBE_FAILED = 0x014F;
@@ -38,10 +41,6 @@ const VesaMode MODES[] = {
     {0x107, {0x67, 1280, 1024, 1280, 64, 16}},
 };
 
-uint16_t granularity_kb = 64;
-uint16_t window_position = 0;  // in granularity units
-uint16_t current_mode = 0;     // the VESA mode on screen, 0 for none
-
 // A VESA mode the video memory holds, or nullptr.
 const VesaMode* vesa_mode(uint16_t number) {
     for (const VesaMode& mode : MODES)
@@ -60,9 +59,9 @@ void put_far(uint8_t* block, uint32_t offset, uint16_t segment, uint16_t at) {
 }
 
 void vesa_attach(const AdapterConfig& adapter) {
-    granularity_kb = adapter.vesa_granularity_kb ? adapter.vesa_granularity_kb : 64;
-    window_position = 0;
-    current_mode = 0;
+    vesa.granularity_kb = adapter.vesa_granularity_kb ? adapter.vesa_granularity_kb : 64;
+    vesa.window_position = 0;
+    vesa.current_mode = 0;
     vga_rom_write(ROM_OEM_STRING, OEM_STRING, sizeof OEM_STRING);
     uint8_t list[2 * (std::size(MODES) + 1)];
     uint32_t length = 0;
@@ -97,7 +96,7 @@ void vesa_mode_info(BiosRegs& regs) {
     std::memset(block, 0, BLOCK_SIZE);
     put16(block, 0x00, 0x001B);  // supported, extended information, colour, graphics
     block[0x02] = 0x07;          // window A: there, readable, writable
-    put16(block, 0x04, granularity_kb);
+    put16(block, 0x04, vesa.granularity_kb);
     put16(block, 0x06, 64);  // window size in KB
     put16(block, 0x08, 0xA000);
     put16(block, 0x10, static_cast<uint16_t>(m.bytes_per_line));
@@ -132,8 +131,8 @@ void vesa_set_mode(BiosRegs& regs) {
         return;
     }
     vga_set_packed_mode(mode->packed, !keep);
-    current_mode = number;
-    window_position = 0;
+    vesa.current_mode = number;
+    vesa.window_position = 0;
     vga_window_changed();
     regs.ax = VBE_OK;
 }
@@ -146,20 +145,20 @@ void vesa_window_control(BiosRegs& regs) {
         return;
     }
     if (function == 1) {
-        regs.dx = window_position;
+        regs.dx = vesa.window_position;
     } else {
-        if (static_cast<uint64_t>(regs.dx) * granularity_kb * KB >= vga_memory_bytes()) {
+        if (static_cast<uint64_t>(regs.dx) * vesa.granularity_kb * KB >= vga_memory_bytes()) {
             regs.ax = VBE_FAILED;
             return;
         }
-        window_position = regs.dx;
+        vesa.window_position = regs.dx;
         vga_window_changed();
     }
     regs.ax = VBE_OK;
 }
 
 bool vesa_bios(BiosRegs& regs) {
-    if (reg_hi(regs.ax) == 0x00) current_mode = 0;  // a standard or chip mode set ends the VESA mode
+    if (reg_hi(regs.ax) == 0x00) vesa.current_mode = 0;  // a standard or chip mode set ends the VESA mode
     bool takes_block = regs.ax == 0x4F00 || regs.ax == 0x4F01;
     if (takes_block && !regs.buffer) {
         regs.ax = VBE_FAILED;
@@ -170,7 +169,7 @@ bool vesa_bios(BiosRegs& regs) {
     case 0x4F01: vesa_mode_info(regs); return true;
     case 0x4F02: vesa_set_mode(regs); return true;
     case 0x4F03:
-        regs.bx = current_mode ? current_mode : bda_read8(0x49);
+        regs.bx = vesa.current_mode ? vesa.current_mode : bda_read8(0x49);
         regs.ax = VBE_OK;
         return true;
     case 0x4F05: vesa_window_control(regs); return true;
@@ -179,8 +178,8 @@ bool vesa_bios(BiosRegs& regs) {
 }
 
 bool vesa_window(uint32_t& read_base, uint32_t& write_base) {
-    if (!current_mode || !vga_packed_mode()) return false;
-    read_base = write_base = window_position * granularity_kb * KB;
+    if (!vesa.current_mode || !vga_packed_mode()) return false;
+    read_base = write_base = vesa.window_position * vesa.granularity_kb * KB;
     return true;
 }
 

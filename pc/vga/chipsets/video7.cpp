@@ -6,6 +6,7 @@
 // writing, bits 2-3 for reading); the bank decode works in the 256-colour
 // modes.  The BIOS answers AX=6F00h with BX="V7", AX=6F07h with the memory
 // in 256 KB units in AH bits 0-6, and sets its modes with AX=6F05h, BL=mode.
+#include "../../machine_state.h"
 #include "../../pc.h"
 #include "bios_modes.h"
 #include "extended.h"
@@ -13,9 +14,9 @@
 
 namespace {
 
-constexpr uint8_t EXTENSIONS_ON = 0xEA;
+constexpr Video7State& video7 = the_machine.vga.chipsets.video7;
 
-bool unlocked = false;
+constexpr uint8_t EXTENSIONS_ON = 0xEA;
 
 const ExtendedRegister REGISTERS[] = {
     // file              index reset writable guarded
@@ -26,9 +27,8 @@ const ExtendedRegister REGISTERS[] = {
     {ExtFile::sequencer, 0xFC, 0x08, 0xFF, true},  // compatibility control
     {ExtFile::sequencer, 0xFF, 0x00, 0xFF, true},  // 16-bit interface control
 };
-uint8_t values[std::size(REGISTERS)];
-const RegisterSet SET = register_set(REGISTERS, values, &unlocked);
-const LockRegister LOCK = {VgaIndexed::sequencer, 0x06, EXTENSIONS_ON, 1, 0, &unlocked};
+const RegisterSet SET = register_set(REGISTERS, video7.values, &video7.unlocked);
+const LockRegister LOCK = {VgaIndexed::sequencer, 0x06, EXTENSIONS_ON, 1, 0, &video7.unlocked};
 
 const VgaPackedMode MODES[] = {
     // mode  width height bytes/line rows char
@@ -38,12 +38,10 @@ const VgaPackedMode MODES[] = {
     {0x6A, 1024, 768, 1024, 48, 16},
 };
 
-uint8_t memory_units = 0;  // 256 KB units
-
 void video7_attach(const AdapterConfig& adapter) {
     regset_reset(SET);
-    unlocked = false;
-    memory_units = static_cast<uint8_t>(adapter.memory_kb / 256);
+    video7.unlocked = false;
+    video7.memory_units = static_cast<uint8_t>(adapter.memory_kb / 256);
 }
 
 bool video7_window(uint32_t& read_base, uint32_t& write_base) {
@@ -68,7 +66,7 @@ bool video7_bios(BiosRegs& regs) {
         regs.bx = 0x5637;  // "V7"
         return true;
     case 0x6F07:
-        regs.ax = reg_make(static_cast<uint8_t>(0x80 | memory_units), 0x6F);  // bit 7: video RAM
+        regs.ax = reg_make(static_cast<uint8_t>(0x80 | video7.memory_units), 0x6F);  // bit 7: video RAM
         regs.bx = 0x7070;
         return true;
     case 0x6F05:
