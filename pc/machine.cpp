@@ -48,14 +48,6 @@ void machine_message(const char* format, ...) {
 
 const MachineConfig& machine_config() { return the_machine.config; }
 
-void machine_fail(const std::string& message) {
-    if (!the_machine.failure.empty()) return;
-    the_machine.failure = message;
-    keyboard_break();
-}
-
-bool machine_failed() { return !the_machine.failure.empty(); }
-
 bool machine_boot(const MachineConfig& config, const std::vector<std::string>& args) {
     std::string error;
     if (!trace_open(config.trace, error)) {

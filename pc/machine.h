@@ -55,7 +55,7 @@ struct FirmwareCall {
     FirmwareCall& operator=(const FirmwareCall&) = delete;
 };
 
-// --- the machine's own output failing (machine.cpp) ---
+// --- the machine's own output failing (output_failure.cpp) ---
 // A snapshot or a sound recording could not be written: the program is
 // ended the way a break ends it, and the run ends with status 1 and the
 // message once the screen is back.  The first failure is the one reported.

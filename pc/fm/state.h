@@ -1,10 +1,12 @@
 // The FM chip's state and its sound side's, held by the machine record:
 // the chip's register file and timers (chip.cpp), the synthesiser
-// (synth.cpp) and the speakers (audio.cpp).
+// (synth.cpp), the speakers (audio.cpp) and the recording (wav.cpp).
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "../clock.h"
@@ -71,8 +73,16 @@ struct FmAudioState {
     std::vector<int16_t> scaled;      // samples at the volume
 };
 
+// A recording in progress (wav.cpp).
+struct FmWavState {
+    FILE* file = nullptr;
+    std::string path;
+    uint64_t data_bytes = 0;
+};
+
 struct FmState {
     FmChipState chip;
     FmSynthState synth;
     FmAudioState audio;
+    FmWavState wav;
 };

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../machine.h"
+#include "../machine_state.h"
 #include "../message.h"
 #include "fm.h"
 #include "sound.h"
@@ -28,9 +29,8 @@ constexpr uint16_t WAV_BLOCK_ALIGN = WAV_CHANNELS * WAV_BITS / 8;
 // A RIFF file counts its sizes in 32 bits.
 constexpr uint64_t WAV_MAX_DATA = 0xFFFFFFFFu - WAV_HEADER_SIZE;
 
-FILE* wav_file = nullptr;
-std::string wav_path;
-uint64_t wav_data_bytes = 0;
+// The recording's state lives in the machine record.
+constexpr FmWavState& wav = the_machine.fm.wav;
 
 void wav_put16(uint8_t* at, uint16_t v) {
     at[0] = static_cast<uint8_t>(v);
@@ -45,25 +45,25 @@ void wav_put32(uint8_t* at, uint32_t v) {
 bool wav_patch32(uint32_t offset, uint32_t value) {
     uint8_t bytes[4];
     wav_put32(bytes, value);
-    return std::fseek(wav_file, offset, SEEK_SET) == 0 && std::fwrite(bytes, 1, sizeof bytes, wav_file) == sizeof bytes;
+    return std::fseek(wav.file, offset, SEEK_SET) == 0 && std::fwrite(bytes, 1, sizeof bytes, wav.file) == sizeof bytes;
 }
 
 // The recording cannot go on: the run ends with the reason, and the part
 // written (its sizes never filled in) does not stay behind as a recording.
 void wav_fail(int error) {
-    std::fclose(wav_file);
-    wav_file = nullptr;
+    std::fclose(wav.file);
+    wav.file = nullptr;
     struct stat info;
-    if (stat(wav_path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) std::remove(wav_path.c_str());
-    machine_fail("sound: cannot write " + wav_path + ": " + std::strerror(error ? error : EIO));
+    if (stat(wav.path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) std::remove(wav.path.c_str());
+    machine_fail("sound: cannot write " + wav.path + ": " + std::strerror(error ? error : EIO));
 }
 
 }  // namespace
 
 bool fm_wav_open(const std::string& path) {
-    wav_path = path;
-    wav_file = std::fopen(path.c_str(), "wb");
-    if (!wav_file) {
+    wav.path = path;
+    wav.file = std::fopen(path.c_str(), "wb");
+    if (!wav.file) {
         machine_fail("sound: cannot write " + path + ": " + std::strerror(errno));
         return false;
     }
@@ -79,8 +79,8 @@ bool fm_wav_open(const std::string& path) {
     header[37] = 'a';
     header[38] = 't';
     header[39] = 'a';
-    wav_data_bytes = 0;
-    if (std::fwrite(header, 1, sizeof header, wav_file) != sizeof header) {
+    wav.data_bytes = 0;
+    if (std::fwrite(header, 1, sizeof header, wav.file) != sizeof header) {
         wav_fail(errno);
         return false;
     }
@@ -89,27 +89,27 @@ bool fm_wav_open(const std::string& path) {
 
 void fm_wav_write(const int16_t* samples, uint32_t count) {
     uint64_t bytes = static_cast<uint64_t>(count) * WAV_BLOCK_ALIGN;
-    if (!wav_file || wav_data_bytes + bytes > WAV_MAX_DATA) return;
-    if (std::fwrite(samples, 1, bytes, wav_file) != bytes) {
+    if (!wav.file || wav.data_bytes + bytes > WAV_MAX_DATA) return;
+    if (std::fwrite(samples, 1, bytes, wav.file) != bytes) {
         wav_fail(errno);
         return;
     }
-    wav_data_bytes += bytes;
+    wav.data_bytes += bytes;
 }
 
 void fm_wav_close() {
-    if (!wav_file) return;
-    bool written = wav_patch32(WAV_DATA_SIZE_AT, static_cast<uint32_t>(wav_data_bytes)) &&
-                   wav_patch32(WAV_RIFF_SIZE_AT, static_cast<uint32_t>(wav_data_bytes + WAV_HEADER_SIZE - 8)) &&
-                   std::fflush(wav_file) == 0;
+    if (!wav.file) return;
+    bool written = wav_patch32(WAV_DATA_SIZE_AT, static_cast<uint32_t>(wav.data_bytes)) &&
+                   wav_patch32(WAV_RIFF_SIZE_AT, static_cast<uint32_t>(wav.data_bytes + WAV_HEADER_SIZE - 8)) &&
+                   std::fflush(wav.file) == 0;
     if (!written) {
         wav_fail(errno);
         return;
     }
-    if (std::fclose(wav_file) != 0) {
-        wav_file = nullptr;  // closed, even though the close failed
-        machine_fail("sound: cannot write " + wav_path + ": " + std::strerror(errno));
+    if (std::fclose(wav.file) != 0) {
+        wav.file = nullptr;  // closed, even though the close failed
+        machine_fail("sound: cannot write " + wav.path + ": " + std::strerror(errno));
         return;
     }
-    wav_file = nullptr;
+    wav.file = nullptr;
 }
