@@ -13,6 +13,7 @@
 #include "config.h"
 #include "dos.h"
 #include "fm/state.h"
+#include "frontends/state.h"
 #include "keyboard.h"
 #include "memory.h"
 #include "pic.h"
@@ -43,6 +44,7 @@ struct Machine {
     DosReplacement replacement;  // outlives a boot, as the file it writes does
     VgaCard vga;
     FmState fm;
+    FrontendState frontend;       // outlives a boot, as the terminal and the signals do
     SignalExitTable signal_exit;  // outlives a boot, as the process does
 };
 

@@ -3,62 +3,59 @@
 #include <chrono>
 
 #include "../clock.h"
+#include "../machine_state.h"
 #include "frontends.h"
 
 namespace {
 
-bool frames_on = false;
-bool (*frame_show)() = nullptr;
-uint64_t frame_due = CLOCK_NEVER;
-std::chrono::steady_clock::time_point frame_last_wall;
+constexpr FrameClock& frames = the_machine.frontend.frames;
 
 // A picture that has not changed for a second (and no key since) is looked
 // at on every eighth frame only, so that a program waiting for a key costs
 // almost nothing; a key brings the full rate back at once.
 constexpr int FRAMES_BEFORE_IDLE = 70;
 constexpr uint64_t IDLE_FRAME_STRIDE = 8;
-int unchanged_frames = 0;
 
 uint64_t frame_period_ns() {
     uint32_t hz = screen_refresh_hz();
     return 1'000'000'000ull / (hz ? hz : 70);
 }
 
-uint64_t frontend_frame_next() { return frames_on ? frame_due : CLOCK_NEVER; }
+uint64_t frontend_frame_next() { return frames.on ? frames.due : CLOCK_NEVER; }
 
 // A frame is due on the virtual clock.  When a busy program has run the
 // virtual clock ahead of the wall clock, frames closer together in wall time
 // than half a period are skipped: nobody could see them.
 void frontend_frame_fire() {
     uint64_t period = frame_period_ns();
-    uint64_t step = unchanged_frames >= FRAMES_BEFORE_IDLE ? period * IDLE_FRAME_STRIDE : period;
+    uint64_t step = frames.unchanged >= FRAMES_BEFORE_IDLE ? period * IDLE_FRAME_STRIDE : period;
     uint64_t now = clock_now();
-    frame_due += step;
-    if (frame_due <= now) frame_due += ((now - frame_due) / step + 1) * step;
+    frames.due += step;
+    if (frames.due <= now) frames.due += ((now - frames.due) / step + 1) * step;
     auto wall = std::chrono::steady_clock::now();
-    if (!frame_show || wall - frame_last_wall < std::chrono::nanoseconds(period / 2)) return;
-    frame_last_wall = wall;
-    unchanged_frames = frame_show() ? 0 : unchanged_frames + 1;
+    if (!frames.show || wall - frames.last_wall < std::chrono::nanoseconds(period / 2)) return;
+    frames.last_wall = wall;
+    frames.unchanged = frames.show() ? 0 : frames.unchanged + 1;
 }
 
 }  // namespace
 
 void frames_start(bool (*show)()) {
-    frame_show = show;
-    unchanged_frames = 0;
-    frame_due = clock_now() + frame_period_ns();
-    frame_last_wall = std::chrono::steady_clock::now();
-    frames_on = true;
+    frames.show = show;
+    frames.unchanged = 0;
+    frames.due = clock_now() + frame_period_ns();
+    frames.last_wall = std::chrono::steady_clock::now();
+    frames.on = true;
     clock_add_source(frontend_frame_next, frontend_frame_fire);
 }
 
 void frames_stop() {
-    frames_on = false;
-    frame_show = nullptr;
+    frames.on = false;
+    frames.show = nullptr;
 }
 
 void frontend_wake() {
-    unchanged_frames = 0;
+    frames.unchanged = 0;
     uint64_t soon = clock_now() + frame_period_ns();
-    if (frames_on && frame_due > soon) frame_due = soon;
+    if (frames.on && frames.due > soon) frames.due = soon;
 }

@@ -1,6 +1,7 @@
 // Chooses the frontend, gives it its frames on the virtual clock, and makes
 // sure that every way out of the process leaves the terminal as it was.
 #include "../frontend.h"
+#include "../machine_state.h"
 
 #include <unistd.h>
 
@@ -13,14 +14,14 @@
 
 namespace {
 
-Frontend active{};
+constexpr Frontend& active = the_machine.frontend.active;
 
 void frontend_restore_at_exit() { tty_restore(); }
 
 void frontend_restore_on_every_exit() {
     frontend_catch_signals();
-    static bool at_exit_registered = false;
-    if (!at_exit_registered) at_exit_registered = std::atexit(frontend_restore_at_exit) == 0;
+    bool& registered = the_machine.frontend.restore_at_exit_registered;
+    if (!registered) registered = std::atexit(frontend_restore_at_exit) == 0;
 }
 
 }  // namespace

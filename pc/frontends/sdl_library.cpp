@@ -11,16 +11,13 @@
 
 namespace {
 
-enum class SdlState { untried, open, missing };
-
-SdlState sdl_state = SdlState::untried;
-SdlLibrary sdl_functions;
+constexpr SdlState& sdl = the_machine.frontend.sdl;
 
 // Looks up every function; false with the first one missing named in `why`.
 bool sdl_resolve(void* handle, std::string& why) {
 #define SDL_LIBRARY_RESOLVE(name)                                                            \
-    sdl_functions.name = reinterpret_cast<decltype(sdl_functions.name)>(dlsym(handle, "SDL_" #name)); \
-    if (!sdl_functions.name) {                                                               \
+    sdl.functions->name = reinterpret_cast<decltype(sdl.functions->name)>(dlsym(handle, "SDL_" #name)); \
+    if (!sdl.functions->name) {                                                               \
         why = "it has no SDL_" #name "; SDL 2.0.12 or later is needed";                      \
         return false;                                                                        \
     }
@@ -45,15 +42,16 @@ bool sdl_open(const std::string& name, std::string& why) {
 }  // namespace
 
 const SdlLibrary* sdl_library() {
-    if (sdl_state == SdlState::untried) {
+    if (sdl.load == SdlLoad::untried) {
         std::string why;
-        sdl_state = sdl_open(the_machine.config.sdl_library, why) ? SdlState::open : SdlState::missing;
-        if (sdl_state == SdlState::missing)
+        sdl.functions = std::make_unique<SdlLibrary>();
+        sdl.load = sdl_open(the_machine.config.sdl_library, why) ? SdlLoad::open : SdlLoad::missing;
+        if (sdl.load == SdlLoad::missing)
             message_line("no SDL2 (%s); install SDL2 (the libsdl2-2.0-0 package on Debian and Ubuntu) "
                             "for a window and sound",
                             why.c_str());
     }
-    return sdl_state == SdlState::open ? &sdl_functions : nullptr;
+    return sdl.load == SdlLoad::open ? sdl.functions.get() : nullptr;
 }
 
 namespace {

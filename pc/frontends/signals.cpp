@@ -17,6 +17,7 @@
 #include <csignal>
 
 #include "../machine.h"
+#include "../machine_state.h"
 #include "../message.h"
 #include "../signal_exit.h"
 #include "frontends.h"
@@ -31,12 +32,10 @@ constexpr int FATAL_SIGNALS[] = {SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  
 constexpr long BREAK_GRACE_NS = 150'000'000;
 constexpr int BREAK_EXIT_STATUS = 130;
 
-volatile std::sig_atomic_t break_signals = 0;
-// Fires once BREAK_GRACE_NS after a break signal, as a SIGALRM that a
-// timer sent (told apart from a SIGALRM someone else sent by its code).
-timer_t break_timer;
-bool break_timer_made = false;
-
+// The handlers' state lives in the machine record, which they reach as the
+// one object of static storage that it is; its break timer fires once
+// BREAK_GRACE_NS after a break signal.
+constexpr SignalState& signals = the_machine.frontend.signals;
 
 void set_handler(int signal_number, void (*handler)(int, siginfo_t*, void*)) {
     struct sigaction action{};
@@ -78,7 +77,7 @@ void on_fatal_signal(int, siginfo_t*, void*);
 // another break.
 void on_break_grace_over() {
     if (!keyboard_break_pending()) {
-        break_signals = 0;
+        signals.break_signals = 0;
         return;
     }
     tty_restore_from_signal();
@@ -87,16 +86,16 @@ void on_break_grace_over() {
 }
 
 void arm_break_timer() {
-    if (!break_timer_made) return;
+    if (!signals.break_timer_made) return;
     struct itimerspec once{};
     once.it_value.tv_nsec = BREAK_GRACE_NS;
-    timer_settime(break_timer, 0, &once, nullptr);
+    timer_settime(signals.break_timer, 0, &once, nullptr);
 }
 
 void on_break_signal(int signal_number, siginfo_t*, void*) {
     int saved_errno = errno;
-    break_signals = break_signals + 1;
-    if (break_signals > 1) die_by(signal_number);
+    signals.break_signals = signals.break_signals + 1;
+    if (signals.break_signals > 1) die_by(signal_number);
     keyboard_break();
     arm_break_timer();
     errno = saved_errno;
@@ -140,17 +139,17 @@ void catch_signal(int signal_number, void (*handler)(int, siginfo_t*, void*)) {
 }
 
 void make_break_timer() {
-    if (break_timer_made) return;
+    if (signals.break_timer_made) return;
     struct sigevent event{};
     event.sigev_notify = SIGEV_SIGNAL;
     event.sigev_signo = SIGALRM;
-    break_timer_made = timer_create(CLOCK_MONOTONIC, &event, &break_timer) == 0;
+    signals.break_timer_made = timer_create(CLOCK_MONOTONIC, &event, &signals.break_timer) == 0;
 }
 
 }  // namespace
 
 void frontend_catch_signals() {
-    break_signals = 0;
+    signals.break_signals = 0;
     make_break_timer();
     for (int s : BREAK_SIGNALS) catch_signal(s, on_break_signal);
     for (int s : FATAL_SIGNALS) catch_signal(s, on_fatal_signal);

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "../machine.h"
+#include "../machine_state.h"
 #include "frontends.h"
 
 namespace {
@@ -15,21 +16,7 @@ namespace {
 constexpr auto TERMINAL_FRAME_INTERVAL = std::chrono::milliseconds(40);
 constexpr auto TERMINAL_NOTICE_TIME = std::chrono::seconds(3);
 
-struct TerminalState {
-    uint32_t start_serial = 0;
-    bool drawing = false;
-    TerminalCanvas canvas;
-    ScreenImage image;
-    ScreenText text;
-    TerminalPictures pictures;
-    bool pixels_shown = false;       // the screen holds pixels, not only cells
-    std::string notice;
-    std::chrono::steady_clock::time_point notice_until;
-    uint64_t drawn_changes = 0;      // the card's change count when last drawn
-    std::chrono::steady_clock::time_point last_draw;
-};
-
-TerminalState terminal;
+constexpr TerminalState& terminal = the_machine.frontend.terminal;
 
 // Back from a stop: the terminal is ours again and shows nothing of ours.
 void terminal_resume() {

@@ -19,27 +19,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "../machine_state.h"
 #include "frontends.h"
 
 namespace {
 
-int tty_fd = -1;
-bool tty_raw = false;
-struct termios tty_saved;
-bool screen_on = false;
-int held_fd = -1;
-int saved_stream_fd[3] = {-1, -1, -1};   // the original stdout and stderr, by number
-volatile std::sig_atomic_t tty_restoring = 0;
-// A stop gave the terminal back; whether the alternate screen was on then;
-// a continue has come since.
-volatile std::sig_atomic_t tty_stopped = 0;
-volatile std::sig_atomic_t tty_stopped_on_screen = 0;
-volatile std::sig_atomic_t tty_continued = 0;
+constexpr TtyState& tty = the_machine.frontend.tty;
 
-// Bytes of a key sequence that has not finished yet, and when the last came.
-uint8_t pending[64];
-size_t pending_count = 0;
-std::chrono::steady_clock::time_point pending_since;
 // A lone ESC is the Esc key once this long has passed without more bytes.
 constexpr auto TTY_ESC_WAIT = std::chrono::milliseconds(50);
 
@@ -62,62 +48,62 @@ bool tty_foreground(int fd) { return tcgetpgrp(fd) == getpgrp(); }
 void release_streams() {
     int shown_on = -1;
     for (int fd = 1; fd <= 2; ++fd) {
-        if (saved_stream_fd[fd] < 0) continue;
-        dup2(saved_stream_fd[fd], fd);
-        close(saved_stream_fd[fd]);
-        saved_stream_fd[fd] = -1;
+        if (tty.saved_stream_fd[fd] < 0) continue;
+        dup2(tty.saved_stream_fd[fd], fd);
+        close(tty.saved_stream_fd[fd]);
+        tty.saved_stream_fd[fd] = -1;
         if (shown_on < 0) shown_on = fd;
     }
-    if (held_fd < 0) return;
-    if (shown_on > 0 && lseek(held_fd, 0, SEEK_SET) == 0) {
+    if (tty.held_fd < 0) return;
+    if (shown_on > 0 && lseek(tty.held_fd, 0, SEEK_SET) == 0) {
         char buffer[4096];
         ssize_t n;
-        while ((n = read(held_fd, buffer, sizeof buffer)) > 0) write_all(shown_on, buffer, static_cast<size_t>(n));
+        while ((n = read(tty.held_fd, buffer, sizeof buffer)) > 0) write_all(shown_on, buffer, static_cast<size_t>(n));
     }
-    close(held_fd);
-    held_fd = -1;
+    close(tty.held_fd);
+    tty.held_fd = -1;
 }
 
 // Sends stdout and stderr, where they are this terminal, to a holding file.
 void hold_streams() {
     char name[] = "/tmp/dospc-held-XXXXXX";
-    held_fd = mkstemp(name);
-    if (held_fd < 0) return;
+    tty.held_fd = mkstemp(name);
+    if (tty.held_fd < 0) return;
     unlink(name);
     for (int fd = 1; fd <= 2; ++fd) {
         if (!isatty(fd)) continue;
-        saved_stream_fd[fd] = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-        if (saved_stream_fd[fd] >= 0) dup2(held_fd, fd);
+        tty.saved_stream_fd[fd] = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+        if (tty.saved_stream_fd[fd] >= 0) dup2(tty.held_fd, fd);
     }
 }
 
 void restore(bool from_signal) {
-    if (tty_restoring) return;
-    tty_restoring = 1;
-    if (screen_on) {
+    if (tty.restoring) return;
+    tty.restoring = 1;
+    if (tty.screen_on) {
         if (!from_signal) {
             std::fflush(stdout);
             std::fflush(stderr);
         }
-        write_all(tty_fd, LEAVE_SCREEN, sizeof LEAVE_SCREEN - 1);
-        screen_on = false;
+        write_all(tty.fd, LEAVE_SCREEN, sizeof LEAVE_SCREEN - 1);
+        tty.screen_on = false;
         release_streams();
     }
-    if (tty_raw) {
-        tcsetattr(tty_fd, TCSADRAIN, &tty_saved);
-        tty_raw = false;
+    if (tty.raw) {
+        tcsetattr(tty.fd, TCSADRAIN, &tty.saved);
+        tty.raw = false;
     }
-    if (tty_fd >= 0 && !from_signal) {
-        close(tty_fd);
-        tty_fd = -1;
+    if (tty.fd >= 0 && !from_signal) {
+        close(tty.fd);
+        tty.fd = -1;
     }
-    pending_count = 0;
-    tty_restoring = 0;
+    tty.pending_count = 0;
+    tty.restoring = 0;
 }
 
 // The saved settings with line editing and echo off.
 bool enter_raw_mode() {
-    struct termios raw = tty_saved;
+    struct termios raw = tty.saved;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | IEXTEN);
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
     raw.c_cc[VMIN] = 0;
@@ -126,65 +112,65 @@ bool enter_raw_mode() {
     // Ctrl+Z and Ctrl+\ are keys like any other.
     raw.c_cc[VSUSP] = _POSIX_VDISABLE;
     raw.c_cc[VQUIT] = _POSIX_VDISABLE;
-    if (tcsetattr(tty_fd, TCSANOW, &raw) != 0) return false;
-    tty_raw = true;
-    pending_count = 0;
+    if (tcsetattr(tty.fd, TCSANOW, &raw) != 0) return false;
+    tty.raw = true;
+    tty.pending_count = 0;
     return true;
 }
 
 }  // namespace
 
 bool tty_open_input() {
-    if (tty_fd < 0) tty_fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (tty_fd < 0) return false;
-    tty_stopped = 0;
-    tty_continued = 0;
+    if (tty.fd < 0) tty.fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (tty.fd < 0) return false;
+    tty.stopped = 0;
+    tty.continued = 0;
     // A program in the background may not change the terminal (it would be
     // stopped), nor read from it.
-    if (!tty_foreground(tty_fd) || tcgetattr(tty_fd, &tty_saved) != 0 || !enter_raw_mode()) {
-        close(tty_fd);
-        tty_fd = -1;
+    if (!tty_foreground(tty.fd) || tcgetattr(tty.fd, &tty.saved) != 0 || !enter_raw_mode()) {
+        close(tty.fd);
+        tty.fd = -1;
         return false;
     }
     return true;
 }
 
 void tty_read_keys(std::vector<KeyEvent>& events) {
-    if (!tty_raw) return;
+    if (!tty.raw) return;
     auto now = std::chrono::steady_clock::now();
-    ssize_t n = read(tty_fd, pending + pending_count, sizeof pending - pending_count);
+    ssize_t n = read(tty.fd, tty.pending + tty.pending_count, sizeof tty.pending - tty.pending_count);
     if (n > 0) {
-        pending_count += static_cast<size_t>(n);
-        pending_since = now;
+        tty.pending_count += static_cast<size_t>(n);
+        tty.pending_since = now;
     }
-    if (pending_count == 0) return;
-    bool complete = pending_count == sizeof pending || now - pending_since >= TTY_ESC_WAIT;
-    size_t used = terminal_keys_parse(pending, pending_count, complete, events);
-    for (size_t i = used; i < pending_count; ++i) pending[i - used] = pending[i];
-    pending_count -= used;
+    if (tty.pending_count == 0) return;
+    bool complete = tty.pending_count == sizeof tty.pending || now - tty.pending_since >= TTY_ESC_WAIT;
+    size_t used = terminal_keys_parse(tty.pending, tty.pending_count, complete, events);
+    for (size_t i = used; i < tty.pending_count; ++i) tty.pending[i - used] = tty.pending[i];
+    tty.pending_count -= used;
 }
 
 bool tty_enter_screen() {
-    if (screen_on) return true;
-    if (tty_fd < 0) return false;
+    if (tty.screen_on) return true;
+    if (tty.fd < 0) return false;
     std::fflush(stdout);
     std::fflush(stderr);
     hold_streams();
-    write_all(tty_fd, ENTER_SCREEN, sizeof ENTER_SCREEN - 1);
-    screen_on = true;
+    write_all(tty.fd, ENTER_SCREEN, sizeof ENTER_SCREEN - 1);
+    tty.screen_on = true;
     return true;
 }
 
-bool tty_screen_active() { return screen_on; }
+bool tty_screen_active() { return tty.screen_on; }
 
 void tty_write(const std::string& text) {
-    if (tty_fd >= 0) write_all(tty_fd, text.data(), text.size());
+    if (tty.fd >= 0) write_all(tty.fd, text.data(), text.size());
 }
 
 // The terminal's size in cells and in pixels (0 where it does not tell).
 bool tty_window_size(struct winsize& size) {
     size = {};
-    return tty_fd >= 0 && ioctl(tty_fd, TIOCGWINSZ, &size) == 0;
+    return tty.fd >= 0 && ioctl(tty.fd, TIOCGWINSZ, &size) == 0;
 }
 
 bool tty_size(int& cols, int& rows) {
@@ -200,27 +186,27 @@ void tty_restore() { restore(false); }
 void tty_restore_from_signal() { restore(true); }
 
 void tty_suspend_from_signal() {
-    if (tty_restoring || (!tty_raw && !screen_on)) return;
-    tty_stopped_on_screen = screen_on;
-    tty_stopped = 1;
+    if (tty.restoring || (!tty.raw && !tty.screen_on)) return;
+    tty.stopped_on_screen = tty.screen_on;
+    tty.stopped = 1;
     restore(true);
 }
 
-void tty_continued_from_signal() { tty_continued = 1; }
+void tty_continued_from_signal() { tty.continued = 1; }
 
-bool tty_suspended() { return tty_stopped != 0; }
+bool tty_suspended() { return tty.stopped != 0; }
 
 // A continue after a stop of any kind: also after a SIGSTOP, which no
 // handler sees, the shell may have put its own settings on the terminal
 // meanwhile, so raw mode and the screen are set again in every case.
 bool tty_resume() {
-    if (!tty_continued || tty_fd < 0 || !tty_foreground(tty_fd)) return false;
-    tty_continued = 0;
-    bool on_screen = screen_on || tty_stopped_on_screen;
-    tty_stopped = 0;
-    tty_stopped_on_screen = 0;
+    if (!tty.continued || tty.fd < 0 || !tty_foreground(tty.fd)) return false;
+    tty.continued = 0;
+    bool on_screen = tty.screen_on || tty.stopped_on_screen;
+    tty.stopped = 0;
+    tty.stopped_on_screen = 0;
     if (!enter_raw_mode()) return false;
-    if (on_screen && screen_on) write_all(tty_fd, ENTER_SCREEN, sizeof ENTER_SCREEN - 1);
+    if (on_screen && tty.screen_on) write_all(tty.fd, ENTER_SCREEN, sizeof ENTER_SCREEN - 1);
     else if (on_screen) tty_enter_screen();
     return true;
 }
@@ -234,8 +220,8 @@ bool tty_pixel_size(int& width, int& height) {
 }
 
 bool tty_query(const std::string& query, std::string& answer, int wait_ms) {
-    if (!tty_raw) return false;
-    write_all(tty_fd, query.data(), query.size());
+    if (!tty.raw) return false;
+    write_all(tty.fd, query.data(), query.size());
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
     std::string bytes;
     for (;;) {
@@ -249,17 +235,17 @@ bool tty_query(const std::string& query, std::string& answer, int wait_ms) {
             break;
         }
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        struct pollfd wait{tty_fd, POLLIN, 0};
+        struct pollfd wait{tty.fd, POLLIN, 0};
         if (left.count() <= 0 || poll(&wait, 1, static_cast<int>(left.count())) <= 0) break;
         char buffer[256];
-        ssize_t n = read(tty_fd, buffer, sizeof buffer);
+        ssize_t n = read(tty.fd, buffer, sizeof buffer);
         if (n <= 0) break;
         bytes.append(buffer, static_cast<size_t>(n));
     }
     // Whatever else came is keys.
-    size_t keep = std::min(bytes.size(), sizeof pending - pending_count);
-    std::copy_n(bytes.begin(), keep, pending + pending_count);
-    pending_count += keep;
-    if (keep) pending_since = std::chrono::steady_clock::now();
+    size_t keep = std::min(bytes.size(), sizeof tty.pending - tty.pending_count);
+    std::copy_n(bytes.begin(), keep, tty.pending + tty.pending_count);
+    tty.pending_count += keep;
+    if (keep) tty.pending_since = std::chrono::steady_clock::now();
     return !answer.empty();
 }

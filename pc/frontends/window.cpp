@@ -20,43 +20,20 @@
 #include <cstdlib>
 
 #include "../machine.h"
+#include "../machine_state.h"
 #include "../message.h"
 #include "frontends.h"
 #include "sdl_library.h"
 
 namespace {
 
-struct WindowState {
-    uint32_t start_serial = 0;
-    SDL_Window* window = nullptr;
-    SharpScaler scaler;                  // the picture to the window's area
-    ScreenRect drawn{};                  // where the picture was last drawn
-    int drawn_w = 0, drawn_h = 0;        // the window's size then
-    ScreenImage image;                   // the last picture rendered
-    ScreenImage shown;                   // the picture in the window
-    std::vector<uint32_t> pixels;        // `shown` as 0x00RRGGBB
-    std::vector<uint32_t> staging;       // scaled, for a window of another format
-    uint64_t shown_changes = 0;          // the card's change count when it was rendered
-    std::string title;
-    std::string notice;                  // shown in the title for a moment
-    std::chrono::steady_clock::time_point notice_until;
-    PictureShape shape;
-    bool fullscreen = false;
-    SDL_Rect windowed{};                 // where the window was before full screen
-    bool needs_present = false;
-    int alt_code = -1;                   // Alt+keypad digits typed so far
-    bool tty_keys = false;               // keys also come from the terminal
-    bool no_window = false;              // opening one failed: do not retry
-    std::chrono::steady_clock::time_point last_pump;
-};
-
 constexpr auto WINDOW_PUMP_INTERVAL = std::chrono::milliseconds(4);
 constexpr auto WINDOW_NOTICE_TIME = std::chrono::seconds(3);
 // The work area assumed when the display does not say.
 constexpr int WINDOW_ROOM_W = 1280, WINDOW_ROOM_H = 960;
 
-WindowState win;
-const SdlLibrary* sdl = nullptr;  // set while the frontend runs
+constexpr WindowState& win = the_machine.frontend.window;
+constexpr const SdlLibrary*& sdl = the_machine.frontend.window_sdl;
 
 // The shown picture as 0x00RRGGBB pixels: its colour numbers through its
 // palette.
