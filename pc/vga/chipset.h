@@ -8,8 +8,8 @@
 // layer is a ChipsetPersonality; a hook it leaves null does nothing.
 //
 // What the card asks of a layer:
-// - attach: at boot, after the standard card has been reset.  Reset the
-//   layer's own state (machines are booted many times in one process), set
+// - attach: at boot, after the standard card has been reset (with it each
+//   family's record in chipsets/state.h, back to its initial values).  Set
 //   the extended registers to their power-on values, place ROM bytes with
 //   vga_rom_write, map the chip's own ports with ports_map (pc/ports.h; a
 //   later mapping of a port wins, so 0x3CD, 0x3D8 and the like go to the
@@ -41,12 +41,15 @@
 // How a personality is added
 // 1. Write pc/vga/chipsets/<family>.cpp: one `extern const ChipsetPersonality
 //    CHIPSET_<FAMILY>` built from tables (extended registers with reset
-//    values and read-back masks, BIOS mode numbers with their geometry).
+//    values and read-back masks, BIOS mode numbers with their geometry),
+//    and what it keeps between accesses in a record of its own in
+//    pc/vga/chipsets/state.h, held by ChipsetStates.
 // 2. Give it a line in the registry (pc/vga/chipsets/registry.cpp): its
 //    DOSPC_ADAPTER name and the video memory its boards had.  Configuration
 //    parsing and the card's layers read the name from there; the README's
 //    list of cards must name it too (tests/chipsets checks).
-// 3. Use only the card services below (and ports_map, bda_*, memory.h);
+// 3. Use only the card services below (and ports_map, bda_*, memory.h,
+//    and its own record: the_machine.vga.chipsets, pc/machine_state.h);
 //    tests in tests/vga/ boot a machine with the adapter string and look at
 //    the registers, the window and the snapshot.
 #pragma once
