@@ -68,6 +68,31 @@ TEST(ChipsetRegisters, LocksKeysAndReadBack) {
     }
 }
 
+// A boot builds the card afresh: whatever a program left in a family's
+// locks, keys and extended registers is gone on the next boot in the same
+// process.
+TEST(ChipsetRegisters, ABootStartsEachFamilyAtItsPowerOnState) {
+    struct {
+        const char* adapter;
+        const char* before;  // run on the first boot
+        const char* after;   // expected on the second
+    } cases[] = {
+        {"et4000:1024", "3BF=03 3D8=A0 3CD=21 3CD?21", "3CD?00 3D4=37 3D5?FF"},
+        {"video7", "3C4=06 3C5=EA 3C4=F9 3C5=01", "3C4=06 3C5?00 3C4=F9 3C5?FF"},
+        {"cirrus", "3C4=06 3C5=12 3C4=09 3C5=55", "3C4=06 3C5?0F 3C4=09 3C5?FF"},
+        {"trident8900", "3C4=0B 3C5?04 3C4=0E 3C5=07", "3C4=0B 3C5?04 3C4=0E 3C5?02"},
+        {"aheadb", "3CE=0F 3CF=20 3CE=0D 3CF=35", "3CE=0D 3CF?FF"},
+        {"chips", "3D6=10 3D7=05 46E8=1E 103=00", "3D6=10 3D7?00"},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.adapter);
+        boot_adapter(c.adapter);
+        run_script(c.before);
+        boot_adapter(c.adapter);
+        run_script(c.after);
+    }
+}
+
 // The video memory each name takes: the sizes the family's boards had that
 // its registers tell apart, the first being the default.
 TEST(ChipsetRegisters, AdapterNamesTakeTheirFamiliesMemory) {
