@@ -35,8 +35,12 @@ uint64_t script_next_shot() {
                                                                                                          : CLOCK_NEVER;
 }
 
+void script_take_snapshot() {
+    if (keyboard.take_snapshot) keyboard.take_snapshot();
+}
+
 void script_fire_shot() {
-    snapshot_take();
+    script_take_snapshot();
     keyboard.script_last_done = script_due();
     ++keyboard.script_index;
 }
@@ -48,7 +52,7 @@ void script_feed() {
     if (keyboard.count > 0 || keyboard.scan_pending) return;
     if (keyboard.script_index >= keyboard.script.size() || keyboard.script[keyboard.script_index].shot) return;
     if (clock_now() < script_due()) return;
-    snapshot_take();
+    script_take_snapshot();
     keyboard_push(keyboard.script[keyboard.script_index].ascii, keyboard.script[keyboard.script_index].scan);
     keyboard.script_last_done = clock_now();
     ++keyboard.script_index;
@@ -85,6 +89,8 @@ void keyboard_init(const std::vector<KeyEntry>& keys) {
     clock_on_check_break(keyboard_check_break);
     clock_on_check_break_at_access(keyboard_check_break_at_access);
 }
+
+void keyboard_on_snapshot(void (*take_snapshot)()) { keyboard.take_snapshot = take_snapshot; }
 
 bool keyboard_push(uint8_t ascii, uint8_t scan) {
     if (keyboard.count >= KEYBOARD_BUFFER_KEYS) return false;

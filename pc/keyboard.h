@@ -28,4 +28,5 @@ struct KeyboardState {
     int firmware_depth = 0;
     uint64_t poll_last_ns = 0;  // back-to-back empty polls with nothing else in between are a wait
     int poll_tight = 0;
+    void (*take_snapshot)() = nullptr;  // the key script's snapshots (snapshot.cpp registers it)
 };

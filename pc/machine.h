@@ -47,6 +47,9 @@ void keyboard_break();
 bool keyboard_break_pending();      // async-signal-safe
 void keyboard_check_break();
 void keyboard_check_break_at_access();
+// What takes a snapshot when the key script asks for one (the snapshots,
+// above the keyboard, register it after keyboard_init).
+void keyboard_on_snapshot(void (*take_snapshot)());
 // Held for the length of a BIOS call: a break waits until the call returns.
 struct FirmwareCall {
     FirmwareCall();

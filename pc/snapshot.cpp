@@ -62,6 +62,7 @@ bool snapshot_write(FILE* file, uint32_t width, uint32_t height, const uint8_t* 
 void snapshot_init(const std::string& folder) {
     snapshots.folder = folder;
     snapshots.number = 0;
+    keyboard_on_snapshot(snapshot_take);
 }
 
 bool snapshot_write_rgb(FILE* file, uint32_t width, uint32_t height, const uint8_t* rgb) {
