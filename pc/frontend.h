@@ -1,8 +1,6 @@
 // What shows the machine to a person: a window, the terminal, or nothing.
 #pragma once
 
-#include <string>
-
 #include "config.h"
 
 struct Frontend {
@@ -10,7 +8,6 @@ struct Frontend {
     bool (*frame)();        // a frame is due on the virtual clock: show the screen;
                             // true when the picture changed
     void (*shutdown)();     // program ended: restore the terminal, close the window
-    void (*notice)(const std::string& text);  // shows a short notice for a moment
 };
 
 // Starts the configured frontend.  Window falls back to the terminal when

@@ -53,10 +53,6 @@ bool frontend_start(const MachineConfig& config) {
     return true;
 }
 
-void frontend_notice(const std::string& text) {
-    if (active.notice) active.notice(text);
-}
-
 void frontend_poll() {
     if (active.poll) active.poll();
 }

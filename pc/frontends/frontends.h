@@ -33,12 +33,12 @@ extern const int FRONTEND_KEY_HELP_COUNT;
 KeyEvent frontend_key(uint16_t key, const KeyModifiers& modifiers);
 // Carries out a key event that needs no frontend of its own: BIOS words go
 // into the buffer, a break is requested, a screenshot is taken, the sound
-// muted or louder, the keys listed.  Returns false for the ones left to
+// muted or louder, the keys listed; what changed is shown through
+// `notice`, the calling frontend's own (in the window's title, or the
+// terminal's bottom row, for a moment).  Returns false for the ones left to
 // the caller (full screen, whole pixels, square pixels).
-bool frontend_key_act(const KeyEvent& event);
-// Shows a short notice for a moment: in the window's title, or the
-// terminal's.
-void frontend_notice(const std::string& text);
+typedef void (*FrontendNotice)(const std::string& text);
+bool frontend_key_act(const KeyEvent& event, FrontendNotice notice);
 
 // --- frames on the virtual clock (frames.cpp) ---
 // Starts giving `show` a frame at the card's refresh rate (it returns true

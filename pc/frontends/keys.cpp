@@ -23,21 +23,21 @@ const KeptKey CTRL_KEYS[] = {
 };
 
 // The sound's state after a key changed it.
-void notice_sound() {
+void notice_sound(FrontendNotice notice) {
     char text[48];
     if (fm_audio_muted()) std::snprintf(text, sizeof text, "sound off (Ctrl+F8)");
     else std::snprintf(text, sizeof text, "volume %d%%", fm_audio_volume());
-    frontend_notice(text);
+    notice(text);
 }
 
-void show_key_help() {
+void show_key_help(FrontendNotice notice) {
     std::string line = "keys:";
     for (int i = 0; i < FRONTEND_KEY_HELP_COUNT; ++i) {
         message_line("%s", FRONTEND_KEY_HELP[i]);
         line += i ? ", " : " ";
         line += FRONTEND_KEY_HELP[i];
     }
-    frontend_notice(line);
+    notice(line);
 }
 
 }  // namespace
@@ -61,17 +61,17 @@ KeyEvent frontend_key(uint16_t key, const KeyModifiers& modifiers) {
     return word ? KeyEvent{KeyAction::bios, word} : KeyEvent{};
 }
 
-bool frontend_key_act(const KeyEvent& event) {
+bool frontend_key_act(const KeyEvent& event, FrontendNotice notice) {
     if (event.action != KeyAction::none) frontend_wake();
     switch (event.action) {
     case KeyAction::none: return true;
     case KeyAction::bios: bios_key_push(event.word); return true;
     case KeyAction::break_request: keyboard_break(); return true;
     case KeyAction::screenshot: frontend_screenshot(); return true;
-    case KeyAction::mute: fm_audio_toggle_mute(); notice_sound(); return true;
-    case KeyAction::volume_down: fm_audio_volume_step(-1); notice_sound(); return true;
-    case KeyAction::volume_up: fm_audio_volume_step(+1); notice_sound(); return true;
-    case KeyAction::help: show_key_help(); return true;
+    case KeyAction::mute: fm_audio_toggle_mute(); notice_sound(notice); return true;
+    case KeyAction::volume_down: fm_audio_volume_step(-1); notice_sound(notice); return true;
+    case KeyAction::volume_up: fm_audio_volume_step(+1); notice_sound(notice); return true;
+    case KeyAction::help: show_key_help(notice); return true;
     case KeyAction::fullscreen:
     case KeyAction::whole_pixels:
     case KeyAction::square_pixels: return false;

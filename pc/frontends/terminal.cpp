@@ -60,6 +60,12 @@ bool terminal_frame() {
     return true;
 }
 
+void terminal_notice(const std::string& text) {
+    terminal.notice = text;
+    terminal.notice_until = std::chrono::steady_clock::now() + TERMINAL_NOTICE_TIME;
+    frontend_wake();
+}
+
 void terminal_poll() {
     terminal_resume();
     std::vector<KeyEvent> events;
@@ -71,14 +77,8 @@ void terminal_poll() {
             alt.alt = true;
             event = {KeyAction::bios, bios_key_word(KEY_ENTER, alt)};
         }
-        frontend_key_act(event);
+        frontend_key_act(event, terminal_notice);
     }
-}
-
-void terminal_notice(const std::string& text) {
-    terminal.notice = text;
-    terminal.notice_until = std::chrono::steady_clock::now() + TERMINAL_NOTICE_TIME;
-    frontend_wake();
 }
 
 void terminal_shutdown() {
@@ -97,6 +97,5 @@ bool terminal_start(const MachineConfig& config, Frontend& frontend) {
     frontend.poll = terminal_poll;
     frontend.frame = terminal_frame;
     frontend.shutdown = terminal_shutdown;
-    frontend.notice = terminal_notice;
     return true;
 }

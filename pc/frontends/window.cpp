@@ -172,7 +172,7 @@ void window_toggle_shape(bool PictureShape::*choice, const char* on, const char*
 
 // The keys the window keeps beyond those every frontend keeps.
 void window_key_act(const KeyEvent& event, bool repeat) {
-    if (frontend_key_act(event) || repeat) return;
+    if (frontend_key_act(event, window_notice) || repeat) return;
     switch (event.action) {
     case KeyAction::fullscreen: window_toggle_fullscreen(); break;
     case KeyAction::whole_pixels:
@@ -281,6 +281,5 @@ bool window_start(const MachineConfig&, Frontend& frontend, std::string& why) {
     frontend.poll = window_poll;
     frontend.frame = window_frame;
     frontend.shutdown = window_shutdown;
-    frontend.notice = window_notice;
     return true;
 }
