@@ -1,18 +1,14 @@
-// The standard VGA card's record (card_state.h) as its parts name it, and
-// the functions they share.  Only files of pc/vga/ include this;
+// The functions the standard VGA card's parts share (its record, as they
+// name it, in card_record.h).  Only files of pc/vga/ include this;
 // personalities use chipset.h.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "../machine_state.h"
 #include "../screen.h"
-#include "card_state.h"
+#include "card_record.h"
 #include "chipset.h"
-
-// The card's record, in the machine record.
-inline constexpr VgaCard& vga = the_machine.vga;
 
 // Register indexes the card's parts look at (the map mask and the read map,
 // which programs set too, are named in pc.h).
@@ -32,12 +28,6 @@ constexpr uint8_t CRTC_DISPLAY_END = 0x12;
 constexpr uint8_t CRTC_OFFSET = 0x13;
 constexpr uint8_t ATTR_MODE_CONTROL = 0x10;
 constexpr uint8_t ATTR_COLOUR_SELECT = 0x14;
-
-inline void vga_picture_changed() { ++vga.picture_changes; }
-inline void vga_dac_changed() {
-    ++vga.dac_changes;
-    vga_picture_changed();
-}
 
 // registers.cpp: the ports of the sequencer, graphics controller, CRT
 // controller, attribute controller and miscellaneous output.

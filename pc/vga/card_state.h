@@ -1,6 +1,7 @@
 // The standard VGA card's record, held by the machine record: its
-// registers, DAC, video memory, chipset layers and each family's own state.  card.h names it `vga`
-// for the files of pc/vga/.
+// registers, DAC, video memory, chipset layers, each family's own state and
+// the counts of changes to the picture.  card_record.h names it `vga` for
+// the files of pc/vga/.
 #pragma once
 
 #include <cstdint>
