@@ -1,7 +1,6 @@
 #include "clock.h"
 
 #include <chrono>
-#include <thread>
 
 #include "machine_state.h"
 #include "message.h"
@@ -27,7 +26,7 @@ uint64_t clock_wall_ns() {
 void clock_sleep_to_wall(uint64_t target) {
     uint64_t wall = clock_wall_ns();
     if (target > wall + CLOCK_PACE_SLACK_NS / 4)
-        std::this_thread::sleep_for(std::chrono::nanoseconds(target - wall));
+        host_sleep_ns(target - wall);
 }
 
 // Carries out every event due at or before `target`, in time order, moving

@@ -76,3 +76,7 @@ void clock_bus_cycle();
 // In paced mode, lets virtual time catch up with wall time when the program
 // has been busy, so timer interrupts keep their real rate.
 void clock_catch_up();
+
+// The host gives up the processor for `ns` (frontends/host_sleep.cpp; in a
+// browser the page has its turn meanwhile).
+void host_sleep_ns(uint64_t ns);
