@@ -42,10 +42,11 @@ constexpr char BUILDER_GIF_SIGNATURE[] = "GIF";  // what the viewer checks
     builder_fail(format, name, reason ? std::strerror(reason) : nullptr);
 }
 
+// A page takes the container's bytes as base64 (page.cpp).
 void builder_write(const void* bytes, size_t count) {
     errno = 0;
-    if (std::fwrite(bytes, 1, count, builder_output) != count)
-        builder_fail_errno("Error writing to file %s", builder_output_name);
+    bool written = pack_html ? page_write_data(bytes, count) : std::fwrite(bytes, 1, count, builder_output) == count;
+    if (!written) builder_fail_errno("Error writing to file %s", builder_output_name);
 }
 
 // Copies `count` bytes from `input` to the output in blocks; a read that
@@ -83,6 +84,15 @@ int64_t builder_copy_stub() {
     builder_copy(self, self_path, stub_length);
     pack_fclose(self);
     return stub_length;
+}
+
+// What goes before the pictures: the viewer, or the page up to the place of
+// its pictures.  Returns the program bytes written.
+int64_t builder_begin() {
+    if (!pack_html) return builder_copy_stub();
+    errno = 0;
+    if (!page_begin(builder_output)) builder_fail_errno("Error writing to file %s", builder_output_name);
+    return 0;
 }
 
 FILE* builder_open_input(const char* name) {
@@ -141,22 +151,28 @@ void builder_commit_output() {
     FILE* output = builder_output;
     builder_output = nullptr;
     pack_writing_output(nullptr);
-    // A file system without execute permissions still takes the program.
-    if (dos_commit_replacement(output, true) != 0) builder_fail_errno("Error writing to file %s", builder_output_name);
+    // A file system without execute permissions still takes the program;
+    // a page is no program.
+    if (dos_commit_replacement(output, !pack_html) != 0) builder_fail_errno("Error writing to file %s", builder_output_name);
 }
 
 }  // namespace
 
 void pack_build_output(const char* output) {
+    if (pack_html && !page_face_built())
+        pack_fatal_plain("This KELVOR was built without emscripten, so it cannot write web pages (/html)");
     builder_output = pack_create_replacement(output, "Can't open output file");
     builder_output_name = output;
     pack_writing_output(builder_output);
-    int64_t total = builder_copy_stub();
+    int64_t total = builder_begin();
     pack_print_banner();
     if (trailer.count > MAX_PICTURES) trailer.count = MAX_PICTURES;
     for (int16_t i = 0; i < trailer.count; ++i) total += builder_add_picture(directory[i], i, total);
     builder_write(&trailer, sizeof trailer);
     total += TRAILER_SIZE;
+    errno = 0;
+    if (pack_html && !page_end()) builder_fail_errno("Error writing to file %s", builder_output_name);
+    if (pack_html) total = page_length();
     builder_commit_output();
     dos_printf("\nOutput: %s, length %ld\n", output, static_cast<long>(total));
 }

@@ -14,7 +14,6 @@ char pack_list_name[OUTPUT_NAME_SIZE];
 namespace {
 
 constexpr int PACK_MAX_ARGUMENTS = 7;  // argument zero and six more
-constexpr char PACK_FALLBACK_OUTPUT[] = "KELVOR.EXE";
 
 // Copies a name into a field of `size`, zero-filling the rest; a name that
 // does not fit is refused.
@@ -126,8 +125,9 @@ void pack_check_output_is_new() {
 }
 
 // Finds out whether the output may be written, leaving every file as it
-// was.  Only a program KELVOR wrote is ever replaced: an existing file
-// without a trailer, a folder, a device or a pipe is refused.  A link under
+// was.  Only a program (with /html, a page) KELVOR wrote is ever replaced:
+// an existing file without a trailer (a page's first line), a folder, a
+// device or a pipe is refused.  A link under
 // the output name is replaced by the new program, never followed.  The
 // folder must take a new file.
 void pack_probe_output() {
@@ -139,34 +139,37 @@ void pack_probe_output() {
     }
     if (kind == DOS_KIND_FILE) {
         FILE* existing = pack_track(dos_open_regular(output_name));
-        bool ours = existing && container_has_trailer(existing);
+        bool ours = existing && (pack_html ? page_is_ours(existing) : container_has_trailer(existing));
         if (existing) pack_fclose(existing);
         if (!ours) {
-            std::snprintf(message, sizeof message, "Output file %s exists and is not a KELVOR program!",
-                          output_name);
+            std::snprintf(message, sizeof message, "Output file %s exists and is not a KELVOR %s!", output_name,
+                          pack_html ? "page" : "program");
             pack_fatal(message);
         }
     }
     dos_abandon_replacement(pack_create_replacement(output_name, "Unable to open output file"));
 }
 
-// The input takes ".GIF" and the output ".EXE" when they have no extension;
-// an output that would be the input takes ".EXE" in its place, and failing
-// that is "KELVOR.EXE".  An output named after a list file with an
-// extension takes ".EXE" in place of it, so the list file stays.
+// The input takes ".GIF" and the output ".EXE" (".HTML" for a page) when
+// they have no extension; an output that would be the input takes the
+// extension in place of its own, and failing that is "KELVOR.EXE"
+// ("KELVOR.HTML").  An output named after a list file with an extension
+// takes the output's extension in place of it, so the list file stays.
 void pack_settle_output_name() {
     if (!container_name_picture(directory[0], directory[0].name))
         pack_refuse("Picture name %s.GIF is too long: at most %zu characters", directory[0].name,
                     sizeof directory[0].name - 1);
+    const char* extension = pack_html ? ".HTML" : ".EXE";
     char name[PACK_TEXT_SIZE];
     pack_upper(output_name, name, sizeof name);
     bool from_list = pack_list_name[0] && std::strcmp(output_name, pack_list_name) == 0;
-    bool fits = pack_default_extension(name, sizeof output_name, ".EXE", from_list);
+    bool fits = pack_default_extension(name, sizeof output_name, extension, from_list);
     if (fits && std::strcmp(name, directory[0].name) == 0)
-        fits = pack_default_extension(name, sizeof output_name, ".EXE", true);
+        fits = pack_default_extension(name, sizeof output_name, extension, true);
     if (!fits)
-        pack_refuse("Output name %s.EXE is too long: at most %zu characters", output_name, sizeof output_name - 1);
-    if (std::strcmp(name, directory[0].name) == 0) std::strcpy(name, PACK_FALLBACK_OUTPUT);
+        pack_refuse("Output name %s%s is too long: at most %zu characters", output_name, extension,
+                    sizeof output_name - 1);
+    if (std::strcmp(name, directory[0].name) == 0) std::snprintf(name, sizeof name, "KELVOR%s", extension);
     std::strcpy(output_name, name);
     pack_check_output_is_new();
     pack_probe_output();

@@ -20,6 +20,7 @@ enum : uint8_t {
     OPTION_EXTRACT,
     OPTION_LIST,
     OPTION_FORCE,
+    OPTION_HTML,
 };
 
 constexpr uint8_t PACK_PICTURE_PLACES = PACK_IN_ONE_PICTURE | PACK_IN_LIST_LINE | PACK_IN_VIEWER;
@@ -49,6 +50,7 @@ constexpr PackOption PACK_OPTIONS[] = {
     {OPTION_EXTRACT, "/EXTRACT", "/extract", 0, 0, PACK_AS_COMMAND},
     {OPTION_LIST, "/LIST", "/list", 0, 0, PACK_AS_COMMAND},
     {OPTION_FORCE, "/FORCE", "/force", 0, 0, PACK_IN_EXTRACT},
+    {OPTION_HTML, "/HTML", "/html", 0, 0, PACK_IN_ONE_PICTURE | PACK_AFTER_LIST},
 };
 
 bool option_takes_value(const PackOption& option) {
@@ -117,6 +119,7 @@ void option_set(const PackOption& option, int32_t value, uint8_t place, Director
         case OPTION_CYCLE: trailer.cycle = static_cast<int16_t>(value); break;
         case OPTION_STOPKEY: trailer.stop_key = static_cast<uint16_t>(value); break;
         case OPTION_FORCE: pack_force = 1; break;
+        case OPTION_HTML: pack_html = 1; break;
         case OPTION_EXTRACT:
         case OPTION_LIST: break;  // commands: see pack_command_of
         default:

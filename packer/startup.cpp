@@ -43,6 +43,7 @@ void pack_init() {
     output_name[0] = 0;
     pack_list_name[0] = 0;
     pack_force = 0;
+    pack_html = 0;
 }
 
 void pack_shutdown() {

@@ -48,6 +48,12 @@ target_link_libraries(pc_surface INTERFACE pc)
 kelvor_module(svga)
 kelvor_module(picture svga)
 kelvor_module(packer picture svga)
+# A page writes no pages: its KELVOR has no template.
+set(no_face ${CMAKE_BINARY_DIR}/web_face_page.cpp)
+add_custom_command(OUTPUT ${no_face}
+  COMMAND ${KELVOR_NATIVE_BUILD}/tools/embed/embed /dev/null ${no_face} web_face_page)
+add_library(web_face STATIC ${no_face})
+target_link_libraries(packer PRIVATE web_face)
 kelvor_module(music)
 kelvor_module(shows music)
 
