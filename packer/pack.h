@@ -17,9 +17,9 @@
 constexpr char PACK_BANNER[] = "KELVOR 3.0  GIF pictures into self-showing programs";
 constexpr char PACK_USAGE[] =
     "Usage:  KELVOR [?] infilename[.GIF] [outfilename[.EXE]]\n"
-    "        /mode=0,1,2,.. /autoscale /animate /delay=s /fade /dissolve\n"
+    "        /mode=0,1,2,.. /autoscale /animate /delay=s /fade /dissolve /html\n"
     "  or:   KELVOR @listfile [outfilename[.EXE]] /cycle=n /stopkey=k\n"
-    "        /animate /delay=s /fade /dissolve\n"
+    "        /animate /delay=s /fade /dissolve /html\n"
     "  or:   KELVOR /extract program [folder] [/force]\n"
     "  or:   KELVOR /list program";
 constexpr char PACK_OPTIONS_ONE[] = "Options:  [?] /mode=m /autoscale";

@@ -67,9 +67,9 @@ void page_put_title() {
     page_put_escaped(title);
 }
 
-// The pictures in the order of the list (directory index 0 is the last).
+// The pictures in the order of the list, as the packager holds them.
 void page_put_names() {
-    for (int16_t i = static_cast<int16_t>(trailer.count - 1); i >= 0; --i) {
+    for (int16_t i = 0; i < trailer.count; ++i) {
         page_put_text("<li>");
         page_put_escaped(pack_last_component(directory[i].name));
         page_put_text("</li>");

@@ -6,10 +6,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # libclang-rt-dev: the sanitizer and fuzzer runtimes of the default clang.
+# emscripten builds the web face; chromium, its driver, selenium and PIL
+# run the pages in the tests.
 packages=(build-essential cmake pkg-config clang libclang-rt-dev clang-format
           libpng-dev libsdl2-dev libadplug-dev libgif-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev
-          console-setup-linux zlib1g-dev libchafa0)
+          console-setup-linux zlib1g-dev libchafa0
+          emscripten chromium chromium-driver python3-selenium python3-pil)
 # Scripts that need more (the display checks) name it here.
 read -r -a extra <<< "${KELVOR_EXTRA_PACKAGES:-}"
 packages+=("${extra[@]}")

@@ -7,7 +7,7 @@
 // Like the YM3812, the chip plays sines until register 1 enables the wave
 // select.  The sound card's output stage follows: a 10 Hz high-pass and a
 // fixed gain, clipping at full scale.
-var OPL3 = module.exports;
+// The emulator above defines OPL3 (and exports it as module.exports).
 var AHEAD_MS = 60;
 var LATE_LIMIT_MS = 250;
 var EARLY_LIMIT_MS = 2000;

@@ -84,7 +84,9 @@
     }
     sound.context = audioContext;
     var source = document.getElementById('opl-worklet').textContent;
-    var url = URL.createObjectURL(new Blob([source], { type: 'application/javascript' }));
+    // A page opened from disk has no origin: a blob: URL would be refused
+    // as another origin's, a data: URL is not.
+    var url = 'data:text/javascript;charset=utf-8,' + encodeURIComponent(source);
     audioContext.audioWorklet.addModule(url).then(function () {
       var node = new AudioWorkletNode(audioContext, 'kelvor-opl', { outputChannelCount: [1] });
       node.port.onmessage = function (event) {

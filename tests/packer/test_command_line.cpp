@@ -23,7 +23,7 @@ TEST_F(PackerTest, OnePictureNamesOptionsAndArgumentCounts) {
     const std::string long69(65, 'P');  // 65 + ".GIF" = 69 characters
     const std::string long70(66, 'P');
     const std::string options =
-        "expected /mode=m, /autoscale, /cycle=n, /stopkey=k, /animate, /delay=s, /fade or /dissolve";
+        "expected /mode=m, /autoscale, /cycle=n, /stopkey=k, /animate, /delay=s, /fade, /dissolve or /html";
     const CommandCase cases[] = {
         {{"pic.gif"}, {"pic"}, 0, "PIC.EXE", input_line("PIC.GIF"), ""},
         {{"pic.gif"}, {"pic.gif"}, 0, "PIC.EXE", input_line("PIC.GIF"), ""},
@@ -166,7 +166,7 @@ TEST_F(PackerTest, PathsOfBothKinds) {
     // file in the root folder.
     ProgramResult r = kelvor({"pic", "/out"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, banner() + "Unknown option /out: expected /mode=m, /autoscale, /cycle=n, /stopkey=k, /animate, /delay=s, /fade or /dissolve\n" +
+    EXPECT_EQ(r.err, banner() + "Unknown option /out: expected /mode=m, /autoscale, /cycle=n, /stopkey=k, /animate, /delay=s, /fade, /dissolve or /html\n" +
                          PACK_USAGE + "\n");
 }
 
