@@ -28,8 +28,8 @@ constexpr char BASE64_DIGITS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrst
 
 struct PageWriter {
     FILE* file = nullptr;
-    size_t template_at = 0;   // how far the template has been written
-    uint8_t carry[3] = {};    // bytes waiting for the rest of a base64 group
+    size_t template_at = 0;  // how far the template has been written
+    uint8_t carry[3] = {};   // bytes waiting for the rest of a base64 group
     int carried = 0;
     int64_t written = 0;
     bool failed = false;
@@ -81,8 +81,7 @@ void page_put_keys() {
     const char* next = trailer.count > 1 ? "A key shows the next picture" : "A key ends the show";
     if (trailer.count <= 1 || trailer.stop_key == ASCII_ESC)
         std::snprintf(line, sizeof line, "%s%s.", next, trailer.count > 1 ? "; Esc ends the show" : "");
-    else
-        std::snprintf(line, sizeof line, "%s; the key of code %u ends the show.", next, trailer.stop_key);
+    else std::snprintf(line, sizeof line, "%s; the key of code %u ends the show.", next, trailer.stop_key);
     page_put_escaped(line);
 }
 

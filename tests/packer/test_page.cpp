@@ -49,8 +49,7 @@ TEST_F(PageTest, ListBecomesOnePageHoldingTheProgramsContainer) {
     EXPECT_EQ(files(), (std::vector<std::string>{"SHOW.EXE", "SHOW.HTML", "a.gif", "b.gif", "show.lst"}));
 
     std::string page = read_text(folder / "SHOW.HTML");
-    EXPECT_NE(page_run.out.find("Output: SHOW.HTML, length " + std::to_string(page.size()) + "\n"),
-              std::string::npos);
+    EXPECT_NE(page_run.out.find("Output: SHOW.HTML, length " + std::to_string(page.size()) + "\n"), std::string::npos);
     EXPECT_EQ(page.rfind("<!DOCTYPE html>\n<!-- KELVOR page:", 0), 0u);
     EXPECT_NE(page.find("<title>SHOW</title>"), std::string::npos);
     EXPECT_NE(page.find("<li>A.GIF</li><li>B.GIF</li>"), std::string::npos);
