@@ -73,11 +73,12 @@ int64_t builder_file_length(FILE* file, const char* name) {
 }
 
 // The viewer: the packager's own file without its picture, record and
-// trailer, read through the file start-up opened.  Returns its length.
+// trailer, nor the web page it carries, read through the file start-up
+// opened.  Returns its length.
 int64_t builder_copy_stub() {
     FILE* self = pack_track(dos_duplicate(self_file));
     if (!self) pack_fatal_because("Can't open myself!?  Using DOS 3.x ?", std::strerror(errno));
-    int64_t stub_length = builder_file_length(self, self_path) - PACKAGER_TAIL_LENGTH;
+    int64_t stub_length = builder_file_length(self, self_path) - PACKAGER_TAIL_LENGTH - page_carried_length();
     if (stub_length < 0) stub_length = 0;
     errno = 0;
     if (dos_seek(self, 0) != 0) pack_read_error(self_path);

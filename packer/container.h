@@ -62,7 +62,20 @@ struct Trailer {
     uint16_t keep_screen; // 0: restore the start-up text mode at the end
     char magic[8];        // "KELVOR3" and a zero byte
 };
+// KELVOR itself (not the programs it writes) carries the web page that
+// "/html" fills in, between its program and its picture, followed by this
+// footer; the builder copies the program without them.
+struct PageFooter {
+    int32_t length;       // the page's bytes in front of the footer; 0: no page
+    char magic[12];       // "KELVORPAGE1" and a zero byte
+};
 #pragma pack(pop)
+
+constexpr int16_t PAGE_FOOTER_SIZE = 16;
+constexpr char PAGE_FOOTER_MAGIC[] = "KELVORPAGE1";
+static_assert(sizeof(PageFooter) == PAGE_FOOTER_SIZE);
+static_assert(offsetof(PageFooter, magic) == 4);
+static_assert(sizeof PAGE_FOOTER_MAGIC == sizeof PageFooter::magic);
 
 static_assert(sizeof(DirectoryRecord) == RECORD_SIZE);
 static_assert(offsetof(DirectoryRecord, length) == 70);

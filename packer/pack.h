@@ -161,6 +161,7 @@ void pack_build_output(const char* output);
 // when a write failed (errno says why).
 extern uint16_t pack_html;
 bool page_face_built();          // false: KELVOR was built without the web face
+int64_t page_carried_length();   // the bytes of the page and its footer in KELVOR's file
 bool page_begin(FILE* file);
 bool page_write_data(const void* bytes, size_t count);
 bool page_end();

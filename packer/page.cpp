@@ -1,33 +1,27 @@
 // "/html": the show as one web page instead of a program.  The page is the
-// web face's viewer (built with emscripten and carried inside KELVOR as
-// `web_face_page`) with the show's name, its pictures' names and keys
-// filled in, and the program's own container (the pictures, their records
-// and the trailer, without the Linux program in front) as base64 in one
-// element, which the page hands to the viewer as its own file.
-#include <algorithm>
+// web face's viewer (built with emscripten; KELVOR's file carries it after
+// its program, see PageFooter) with the show's name, its pictures' names
+// and keys filled in, and the program's own container (the pictures, their
+// records and the trailer, without the Linux program in front) as base64
+// in one element, which the page hands to the viewer as its own file.
+#include <cerrno>
 #include <cstring>
-#include <string>
 
 #include "packer/pack.h"
 #include "pc/pc.h"
-
-// The viewer page, made at build time; empty when KELVOR was built without
-// emscripten.
-extern const uint8_t web_face_page[];
-extern const uint32_t web_face_page_size;
 
 uint16_t pack_html = 0;
 
 namespace {
 
-constexpr char PAGE_MARK[] = "%%";
-constexpr char PAGE_CONTAINER[] = "CONTAINER";
 // The first line a page KELVOR wrote begins with, and what the probe looks for.
 constexpr char PAGE_SIGNATURE[] = "<!DOCTYPE html>\n<!-- KELVOR page:";
 constexpr char BASE64_DIGITS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 struct PageWriter {
     FILE* file = nullptr;
+    const uint8_t* page = nullptr;  // the template, read from KELVOR's file
+    size_t page_size = 0;
     size_t template_at = 0;  // how far the template has been written
     uint8_t carry[3] = {};   // bytes waiting for the rest of a base64 group
     int carried = 0;
@@ -85,30 +79,60 @@ void page_put_keys() {
     page_put_escaped(line);
 }
 
-// Writes the template from where it stands up to the next field, fills
-// that field, and stops after it or at the container's field.  False at
-// the template's end.
-bool page_put_until_field(bool& at_container) {
-    const char* text = reinterpret_cast<const char*>(web_face_page);
-    const char* end = text + web_face_page_size;
-    const char* from = text + page.template_at;
-    const char* mark = std::search(from, end, PAGE_MARK, PAGE_MARK + 2);
-    page_put(from, static_cast<size_t>(mark - from));
-    if (mark == end) {
-        page.template_at = web_face_page_size;
-        return false;
+// The fields of the template, each written %%NAME%%.
+enum class PageField { none, title, program, names, keys, container };
+
+struct PageFieldName {
+    PageField field;
+    const char* text;
+};
+
+const PageFieldName PAGE_FIELDS[] = {
+    {PageField::title, "%%TITLE%%"}, {PageField::program, "%%PROGRAM%%"},     {PageField::names, "%%NAMES%%"},
+    {PageField::keys, "%%KEYS%%"},   {PageField::container, "%%CONTAINER%%"},
+};
+
+// The field that begins at `at`, if any, and its length.
+PageField page_field_at(const char* at, const char* end, size_t& length) {
+    for (const PageFieldName& name : PAGE_FIELDS) {
+        length = std::strlen(name.text);
+        if (static_cast<size_t>(end - at) >= length && std::memcmp(at, name.text, length) == 0) return name.field;
     }
-    const char* field = mark + 2;
-    const char* field_end = std::search(field, end, PAGE_MARK, PAGE_MARK + 2);
-    std::string name(field, field_end);
-    page.template_at = static_cast<size_t>(field_end + 2 - text);
-    at_container = name == PAGE_CONTAINER;
-    if (name == "TITLE") page_put_title();
-    else if (name == "PROGRAM") page_put_escaped(pack_last_component(output_name));
-    else if (name == "NAMES") page_put_names();
-    else if (name == "KEYS") page_put_keys();
-    else if (at_container) page_put_text("<script type=\"application/octet-stream\" id=\"kelvor-container\">");
-    return true;
+    length = 0;
+    return PageField::none;
+}
+
+void page_put_field(PageField field) {
+    switch (field) {
+    case PageField::title: page_put_title(); break;
+    case PageField::program: page_put_escaped(pack_last_component(output_name)); break;
+    case PageField::names: page_put_names(); break;
+    case PageField::keys: page_put_keys(); break;
+    case PageField::container:
+        page_put_text("<script type=\"application/octet-stream\" id=\"kelvor-container\">");
+        break;
+    case PageField::none: break;
+    }
+}
+
+// Writes the template from where it stands up to the next field and fills
+// that field.  Returns the field; PageField::none at the template's end.
+PageField page_put_until_field() {
+    const char* text = reinterpret_cast<const char*>(page.page);
+    const char* end = text + page.page_size;
+    const char* from = text + page.template_at;
+    for (const char* at = from; at < end; ++at) {
+        size_t length = 0;
+        PageField field = *at == '%' ? page_field_at(at, end, length) : PageField::none;
+        if (field == PageField::none) continue;
+        page_put(from, static_cast<size_t>(at - from));
+        page_put_field(field);
+        page.template_at = static_cast<size_t>(at + length - text);
+        return field;
+    }
+    page_put(from, static_cast<size_t>(end - from));
+    page.template_at = page.page_size;
+    return PageField::none;
 }
 
 void page_flush_carry() {
@@ -122,15 +146,50 @@ void page_flush_carry() {
     std::memset(page.carry, 0, sizeof page.carry);
 }
 
+// The footer behind the page in KELVOR's own file; its length is 0 when
+// there is none (a file without a footer: a program KELVOR wrote).
+PageFooter page_footer() {
+    PageFooter footer{};
+    int64_t at = int64_t{self_length} - PACKAGER_TAIL_LENGTH - PAGE_FOOTER_SIZE;
+    FILE* self = pack_track(dos_duplicate(self_file));
+    bool read = self && at >= 0 && dos_seek(self, at) == 0 && std::fread(&footer, 1, sizeof footer, self) == sizeof footer;
+    if (self) pack_fclose(self);
+    if (!read || std::memcmp(footer.magic, PAGE_FOOTER_MAGIC, sizeof footer.magic) != 0 || footer.length < 0 ||
+        footer.length > at)
+        footer.length = 0;
+    return footer;
+}
+
+// Reads the template from KELVOR's file into memory.
+void page_load() {
+    uint32_t size = static_cast<uint32_t>(page_footer().length);
+    int64_t at = int64_t{self_length} - PACKAGER_TAIL_LENGTH - PAGE_FOOTER_SIZE - size;
+    uint8_t* bytes = static_cast<uint8_t*>(dos_alloc(size));
+    if (!bytes) pack_fatal_plain("Not enough memory for the web page");
+    FILE* self = pack_track(dos_duplicate(self_file));
+    errno = 0;
+    if (!self || dos_seek(self, at) != 0 || std::fread(bytes, 1, size, self) != size) pack_read_error(self_path);
+    pack_fclose(self);
+    page.page = bytes;
+    page.page_size = size;
+}
+
 }  // namespace
 
-bool page_face_built() { return web_face_page_size > 0; }
+bool page_face_built() { return page_footer().length > 0; }
+
+int64_t page_carried_length() {
+    PageFooter footer = page_footer();
+    bool carried = std::memcmp(footer.magic, PAGE_FOOTER_MAGIC, sizeof footer.magic) == 0;
+    return carried ? footer.length + PAGE_FOOTER_SIZE : 0;
+}
 
 bool page_begin(FILE* file) {
     page = PageWriter{};
     page.file = file;
-    bool at_container = false;
-    while (!at_container && page_put_until_field(at_container)) {
+    page_load();
+    for (PageField field = page_put_until_field(); field != PageField::none && field != PageField::container;
+         field = page_put_until_field()) {
     }
     return !page.failed;
 }
@@ -147,9 +206,10 @@ bool page_write_data(const void* bytes, size_t count) {
 bool page_end() {
     page_flush_carry();
     page_put_text("</script>");
-    bool at_container = false;
-    while (page_put_until_field(at_container)) {
+    while (page_put_until_field() != PageField::none) {
     }
+    dos_free(const_cast<uint8_t*>(page.page));
+    page.page = nullptr;
     return !page.failed;
 }
 

@@ -119,8 +119,30 @@
     output.textContent += text + '\n';
   }
 
+  function bytesOfBase64(text) {
+    var binary = atob(text.replace(/\s+/g, ''));
+    var bytes = new Uint8Array(binary.length);
+    for (var i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  }
+
+  // The program lies in the page compressed; the browser unpacks it.
+  function instantiateProgram(imports, receive) {
+    var packed = bytesOfBase64(document.getElementById('kelvor-wasm').textContent);
+    var stream = new Blob([packed]).stream().pipeThrough(new DecompressionStream('gzip'));
+    new Response(stream).arrayBuffer().then(function (program) {
+      return WebAssembly.instantiate(program, imports);
+    }).then(function (result) {
+      receive(result.instance, result.module);
+    }).catch(function (error) {
+      print('This browser cannot run the page: ' + error);
+    });
+    return {};
+  }
+
   var container = document.getElementById('kelvor-container');
   window.Module = {
+    instantiateWasm: instantiateProgram,
     kelvorPage: page,
     thisProgram: '/' + program,
     arguments: [],
@@ -128,12 +150,7 @@
     printErr: print,
     preRun: [function () {
       Module.ENV.DOSPC_DISPLAY = 'window';
-      if (container) {
-        var text = atob(container.textContent.replace(/\s+/g, ''));
-        var bytes = new Uint8Array(text.length);
-        for (var i = 0; i < text.length; i++) bytes[i] = text.charCodeAt(i);
-        Module.FS.writeFile('/' + program, bytes);
-      }
+      if (container) Module.FS.writeFile('/' + program, bytesOfBase64(container.textContent));
     }],
     onExit: function (code) {
       page.ended = code;

@@ -48,12 +48,6 @@ target_link_libraries(pc_surface INTERFACE pc)
 kelvor_module(svga)
 kelvor_module(picture svga)
 kelvor_module(packer picture svga)
-# A page writes no pages: its KELVOR has no template.
-set(no_face ${CMAKE_BINARY_DIR}/web_face_page.cpp)
-add_custom_command(OUTPUT ${no_face}
-  COMMAND ${KELVOR_NATIVE_BUILD}/tools/embed/embed /dev/null ${no_face} web_face_page)
-add_library(web_face STATIC ${no_face})
-target_link_libraries(packer PRIVATE web_face)
 kelvor_module(music)
 kelvor_module(shows music)
 
@@ -73,18 +67,25 @@ configure_file(${CMAKE_SOURCE_DIR}/web/shell.html ${shell} @ONLY)
 
 set(web_link_options
   -fexceptions -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH -sINITIAL_MEMORY=33554432
-  -sSINGLE_FILE -sMINIFY_HTML=0 -sENVIRONMENT=web -sFORCE_FILESYSTEM -sEXIT_RUNTIME
-  "-sEXPORTED_RUNTIME_METHODS=['FS','ENV']"
-  --js-library ${CMAKE_SOURCE_DIR}/web/library_web.js --shell-file ${shell})
+  -sENVIRONMENT=web -sFORCE_FILESYSTEM -sEXIT_RUNTIME "-sEXPORTED_RUNTIME_METHODS=['FS','ENV']"
+  --js-library ${CMAKE_SOURCE_DIR}/web/library_web.js)
 
-# web_page(NAME MAIN SOURCES... LIBRARIES...): NAME.html, one file.
+# web_page(NAME SOURCES... LIBRARIES...): NAME.html, one file.  Emscripten
+# makes NAME.js and NAME.wasm; the page holds the script and the program
+# compressed (gzip, then base64: a third of its size), which the page
+# unpacks itself (web/page.js).
 function(web_page name)
   cmake_parse_arguments(page "" "" "SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${page_SOURCES})
   target_link_libraries(${name} PRIVATE ${page_LIBRARIES})
   target_link_options(${name} PRIVATE ${web_link_options})
-  set_target_properties(${name} PROPERTIES SUFFIX .html
-    LINK_DEPENDS "${shell};${CMAKE_SOURCE_DIR}/web/library_web.js")
+  set_target_properties(${name} PROPERTIES SUFFIX .js LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/library_web.js)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND sh -c "gzip -9 -n -c ${name}.wasm | base64 -w 0 > ${name}.wasm.b64"
+    COMMAND ${CMAKE_COMMAND} -DSHELL=${shell} -DSCRIPT=${name}.js -DWASM=${name}.wasm.b64 -DOUT=${name}.html
+            -P ${CMAKE_SOURCE_DIR}/web/assemble_page.cmake
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    VERBATIM)
 endfunction()
 
 # The viewer, the page KELVOR /html writes its pictures into.

@@ -1,9 +1,11 @@
-// Assembles the KELVOR deliverable: the linked program followed by its
-// built-in picture, that picture's record and the trailer, so that the
-// program reads itself as a container holding one picture: the packager.
+// Assembles the KELVOR deliverable: the linked program followed by the web
+// page that /html fills in and its footer, then its built-in picture, that
+// picture's record and the trailer, so that the program reads itself as a
+// container holding one picture: the packager.
 //
-//   container_assemble PROGRAM PICTURE OUTPUT
+//   container_assemble PROGRAM PICTURE OUTPUT [PAGE]
 //
+// Without PAGE (or with an empty one) the footer says there is no page.
 // The picture must be exactly BUILTIN_PICTURE_LENGTH bytes; anything else
 // fails the build.  The program's bytes are copied unchanged.
 #include <cstdio>
@@ -49,9 +51,10 @@ int fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) return fail("usage: container_assemble PROGRAM PICTURE OUTPUT");
-    std::vector<char> program, picture;
+    if (argc != 4 && argc != 5) return fail("usage: container_assemble PROGRAM PICTURE OUTPUT [PAGE]");
+    std::vector<char> program, picture, page;
     if (!read_file(argv[1], program)) return fail(std::string("cannot read ") + argv[1]);
+    if (argc == 5 && !read_file(argv[4], page)) return fail(std::string("cannot read ") + argv[4]);
     if (!read_file(argv[2], picture)) return fail(std::string("cannot read ") + argv[2]);
     if (picture.size() != static_cast<size_t>(BUILTIN_PICTURE_LENGTH))
         return fail(std::string("the built-in picture ") + argv[2] + " is " + std::to_string(picture.size()) +
@@ -64,7 +67,12 @@ int main(int argc, char** argv) {
         std::ofstream out(partial, std::ios::binary | std::ios::trunc);
         DirectoryRecord record = builtin_record();
         Trailer trailer = packager_trailer();
+        PageFooter footer{};
+        footer.length = static_cast<int32_t>(page.size());
+        std::memcpy(footer.magic, PAGE_FOOTER_MAGIC, sizeof PAGE_FOOTER_MAGIC);
         out.write(program.data(), static_cast<std::streamsize>(program.size()));
+        out.write(page.data(), static_cast<std::streamsize>(page.size()));
+        out.write(reinterpret_cast<const char*>(&footer), sizeof footer);
         out.write(picture.data(), static_cast<std::streamsize>(picture.size()));
         out.write(reinterpret_cast<const char*>(&record), sizeof record);
         out.write(reinterpret_cast<const char*>(&trailer), sizeof trailer);
