@@ -120,6 +120,18 @@ inline ContainerBytes read_container(const Bytes& file) {
     return c;
 }
 
+// The program part of KELVOR's file, which every program it writes begins
+// with: the file less its picture, record and trailer, and less the web page
+// (and its footer) that KELVOR carries for /html.
+inline size_t packager_stub_size(const Bytes& packager) {
+    size_t stub = packager.size() - PACKAGER_TAIL_LENGTH;
+    PageFooter footer{};
+    if (stub < sizeof footer) return stub;
+    std::memcpy(&footer, packager.data() + stub - sizeof footer, sizeof footer);
+    if (std::memcmp(footer.magic, PAGE_FOOTER_MAGIC, sizeof footer.magic) != 0) return stub;
+    return stub - sizeof footer - static_cast<size_t>(footer.length);
+}
+
 inline std::string banner() { return std::string("\n") + PACK_BANNER + "\n\n"; }
 
 // Every test works in a scratch folder of its own, which is also the

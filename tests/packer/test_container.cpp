@@ -17,7 +17,7 @@ TEST_F(PackerTest, WorkedExampleOnePictureByteByByte) {
     Bytes gif = pattern_gif(300, 180);
     write_bytes("picture.gif", gif);
     Bytes packager = read_bytes(kelvor_path());
-    const size_t stub = packager.size() - PACKAGER_TAIL_LENGTH;
+    const size_t stub = packager_stub_size(packager);
 
     ProgramResult r = kelvor({"picture.gif"});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
@@ -38,7 +38,9 @@ TEST_F(PackerTest, WorkedExampleOnePictureByteByByte) {
     std::strcpy(expected.name, "PICTURE.GIF");
     expected.length = static_cast<int32_t>(gif.size());
     expected.mode = MODE_AUTOMATIC;
-    expected.position = static_cast<int32_t>(stub);
+    // Where the packager's own picture began in its file (after the web
+    // page KELVOR carries); readers compute the position anew.
+    expected.position = static_cast<int32_t>(packager.size() - PACKAGER_TAIL_LENGTH);
     EXPECT_EQ(std::memcmp(written.data() + length - 262, &expected, RECORD_SIZE), 0);
     const uint8_t trailer_bytes[16] = {0, 0, 1, 0, 0, 0, 0, 0, 'K', 'E', 'L', 'V', 'O', 'R', '3', 0};
     EXPECT_EQ(std::memcmp(written.data() + length - 16, trailer_bytes, 16), 0);

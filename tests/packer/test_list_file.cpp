@@ -45,7 +45,7 @@ TEST_F(PackerTest, ListGivesRecordsInListOrderWithTheirOptions) {
         EXPECT_EQ(+record.length, static_cast<int32_t>(picture(1).size()));
     }
     // Pictures in list order, each whole, right after the stub.
-    size_t stub = read_bytes(kelvor_path()).size() - PACKAGER_TAIL_LENGTH;
+    size_t stub = packager_stub_size(read_bytes(kelvor_path()));
     const Bytes first = picture(1);
     EXPECT_TRUE(std::equal(first.begin(), first.end(), written.begin() + static_cast<long>(stub)));
 }

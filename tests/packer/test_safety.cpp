@@ -112,7 +112,7 @@ void expect_write_error(const ProgramResult& r, const std::string& what, const s
 TEST_F(Safety, ShortWriteAnywhereLeavesNoOutput) {
     Bytes gif = pattern_gif(200, 100);
     write_bytes("pic.gif", gif);
-    const size_t stub = packager_before.size() - PACKAGER_TAIL_LENGTH;
+    const size_t stub = packager_stub_size(packager_before);
     const size_t whole = stub + gif.size() + RECORD_SIZE + TRAILER_SIZE;
     struct Case {
         const char* where;
