@@ -84,4 +84,29 @@ TEST_F(PageTest, OnlyAPageKelvorWroteIsReplaced) {
     EXPECT_NE(read_text(folder / "A.HTML").find("<li>B.GIF</li>"), std::string::npos);
 }
 
+// KELVOR built without emscripten carries no page: its footer says so.
+TEST_F(PageTest, KelvorWithoutThePageRefusesInOneLineAndStillWritesPrograms) {
+    Bytes packager = read_bytes(kelvor_path());
+    const size_t program = packager_stub_size(packager);
+    Bytes faceless(packager.begin(), packager.begin() + static_cast<long>(program));
+    PageFooter footer{};
+    std::memcpy(footer.magic, PAGE_FOOTER_MAGIC, sizeof PAGE_FOOTER_MAGIC);
+    const auto* footer_bytes = reinterpret_cast<const uint8_t*>(&footer);
+    faceless.insert(faceless.end(), footer_bytes, footer_bytes + sizeof footer);
+    faceless.insert(faceless.end(), packager.end() - PACKAGER_TAIL_LENGTH, packager.end());
+    write_bytes(folder / "FACELESS", faceless);
+    fs::permissions(folder / "FACELESS", fs::perms::owner_all);
+
+    ProgramResult refused = run((folder / "FACELESS").string(), {"a", "/html"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "This KELVOR was built without emscripten, so it cannot write web pages (/html)\n");
+    EXPECT_FALSE(fs::exists(folder / "A.HTML"));
+
+    ProgramResult built = run((folder / "FACELESS").string(), {"a"});
+    ASSERT_EQ(built.status, 0) << built.err;
+    Bytes written = read_bytes(folder / "A.EXE");
+    EXPECT_TRUE(std::equal(packager.begin(), packager.begin() + static_cast<long>(program), written.begin()));
+    EXPECT_EQ(written.size(), program + flat_gif(16, 16, 200, 0, 0).size() + RECORD_SIZE + TRAILER_SIZE);
+}
+
 }  // namespace
