@@ -20,7 +20,7 @@ constexpr char BASE64_DIGITS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrst
 
 struct PageWriter {
     FILE* file = nullptr;
-    const uint8_t* page = nullptr;  // the template, read from KELVOR's file
+    uint8_t* page = nullptr;  // the template, read from KELVOR's file
     size_t page_size = 0;
     size_t template_at = 0;  // how far the template has been written
     uint8_t carry[3] = {};   // bytes waiting for the rest of a base64 group
@@ -152,7 +152,8 @@ PageFooter page_footer() {
     PageFooter footer{};
     int64_t at = int64_t{self_length} - PACKAGER_TAIL_LENGTH - PAGE_FOOTER_SIZE;
     FILE* self = pack_track(dos_duplicate(self_file));
-    bool read = self && at >= 0 && dos_seek(self, at) == 0 && std::fread(&footer, 1, sizeof footer, self) == sizeof footer;
+    bool read =
+        self && at >= 0 && dos_seek(self, at) == 0 && std::fread(&footer, 1, sizeof footer, self) == sizeof footer;
     if (self) pack_fclose(self);
     if (!read || std::memcmp(footer.magic, PAGE_FOOTER_MAGIC, sizeof footer.magic) != 0 || footer.length < 0 ||
         footer.length > at)
@@ -208,7 +209,7 @@ bool page_end() {
     page_put_text("</script>");
     while (page_put_until_field() != PageField::none) {
     }
-    dos_free(const_cast<uint8_t*>(page.page));
+    dos_free(page.page);
     page.page = nullptr;
     return !page.failed;
 }
