@@ -127,6 +127,8 @@ constexpr uint8_t PACK_COMMAND_LIST = 2;
 uint8_t pack_command_of(const char* word);
 // "/force" given: an extraction may write over existing files.
 extern uint16_t pack_force;
+// "/html" given: the show is written as a web page.
+extern uint16_t pack_html;
 
 // Whether a word is an option: it begins with '/' and is one of the
 // options (any letter case), or reads as no path.  A Unix path such as
@@ -155,11 +157,10 @@ extern char pack_list_name[OUTPUT_NAME_SIZE];
 
 void pack_build_output(const char* output);
 
-// "/html": the show is written as one web page (page.cpp) instead of a
-// program.  The builder writes the page's head, then the container's bytes
-// through page_write_data (as base64), then the rest.  Each returns false
-// when a write failed (errno says why).
-extern uint16_t pack_html;
+// "/html" (pack_html): the show is written as one web page (page.cpp)
+// instead of a program.  The builder writes the page's head, then the
+// container's bytes through page_write_data (as base64), then the rest.
+// Each returns false when a write failed (errno says why).
 bool page_face_built();          // false: KELVOR was built without the web face
 int64_t page_carried_length();   // the bytes of the page and its footer in KELVOR's file
 bool page_begin(FILE* file);

@@ -10,8 +10,6 @@
 #include "packer/pack.h"
 #include "pc/pc.h"
 
-uint16_t pack_html = 0;
-
 namespace {
 
 // The first line a page KELVOR wrote begins with, and what the probe looks for.
