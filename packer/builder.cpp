@@ -154,7 +154,8 @@ void builder_commit_output() {
     pack_writing_output(nullptr);
     // A file system without execute permissions still takes the program;
     // a page is no program.
-    if (dos_commit_replacement(output, !pack_html) != 0) builder_fail_errno("Error writing to file %s", builder_output_name);
+    if (dos_commit_replacement(output, !pack_html) != 0)
+        builder_fail_errno("Error writing to file %s", builder_output_name);
 }
 
 }  // namespace

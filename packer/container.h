@@ -66,8 +66,8 @@ struct Trailer {
 // "/html" fills in, between its program and its picture, followed by this
 // footer; the builder copies the program without them.
 struct PageFooter {
-    int32_t length;       // the page's bytes in front of the footer; 0: no page
-    char magic[12];       // "KELVORPAGE1" and a zero byte
+    int32_t length;  // the page's bytes in front of the footer; 0: no page
+    char magic[12];  // "KELVORPAGE1" and a zero byte
 };
 #pragma pack(pop)
 

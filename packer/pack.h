@@ -161,13 +161,13 @@ void pack_build_output(const char* output);
 // instead of a program.  The builder writes the page's head, then the
 // container's bytes through page_write_data (as base64), then the rest.
 // Each returns false when a write failed (errno says why).
-bool page_face_built();          // false: KELVOR was built without the web face
-int64_t page_carried_length();   // the bytes of the page and its footer in KELVOR's file
+bool page_face_built();         // false: KELVOR was built without the web face
+int64_t page_carried_length();  // the bytes of the page and its footer in KELVOR's file
 bool page_begin(FILE* file);
 bool page_write_data(const void* bytes, size_t count);
 bool page_end();
-int64_t page_length();           // the bytes of the page written so far
-bool page_is_ours(FILE* file);   // a page KELVOR wrote (the position is left anywhere)
+int64_t page_length();          // the bytes of the page written so far
+bool page_is_ours(FILE* file);  // a page KELVOR wrote (the position is left anywhere)
 // "/list": a written program's directory on standard output.
 void pack_list_program(const char* program);
 // "/extract": each picture of a written program as its own GIF file in

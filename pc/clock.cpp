@@ -25,8 +25,7 @@ uint64_t clock_wall_ns() {
 
 void clock_sleep_to_wall(uint64_t target) {
     uint64_t wall = clock_wall_ns();
-    if (target > wall + CLOCK_PACE_SLACK_NS / 4)
-        host_sleep_ns(target - wall);
+    if (target > wall + CLOCK_PACE_SLACK_NS / 4) host_sleep_ns(target - wall);
 }
 
 // Carries out every event due at or before `target`, in time order, moving

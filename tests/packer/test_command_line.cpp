@@ -166,7 +166,9 @@ TEST_F(PackerTest, PathsOfBothKinds) {
     // file in the root folder.
     ProgramResult r = kelvor({"pic", "/out"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, banner() + "Unknown option /out: expected /mode=m, /autoscale, /cycle=n, /stopkey=k, /animate, /delay=s, /fade, /dissolve or /html\n" +
+    EXPECT_EQ(r.err, banner() +
+                         "Unknown option /out: expected /mode=m, /autoscale, /cycle=n, /stopkey=k, /animate, /delay=s, "
+                         "/fade, /dissolve or /html\n" +
                          PACK_USAGE + "\n");
 }
 
