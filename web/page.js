@@ -74,7 +74,17 @@
   // register writes only keep the chip's state, handed over at the start.
   var sound = { context: null, node: null, registers: new Uint8Array(256), pending: [],
                 volume: { percent: 100, muted: false } };
+  // What the page says of the sound: on, or held by the browser (a
+  // browser without an audio output keeps the sound suspended).
+  function showSoundState() {
+    if (!sound.node) return;
+    status.textContent = sound.context.state === 'running'
+      ? 'Sound on: Ctrl+F8 turns it off and on, Ctrl+F9 and Ctrl+F10 set the volume.'
+      : 'The browser holds the sound back (no audio output?); a click tries again.';
+  }
+
   function startSound() {
+    if (sound.context && sound.context.state === 'suspended') sound.context.resume();
     if (sound.context || !window.AudioWorkletNode) return;
     var audioContext;
     try {
@@ -83,6 +93,7 @@
       audioContext = new AudioContext();
     }
     sound.context = audioContext;
+    audioContext.onstatechange = showSoundState;
     var source = document.getElementById('opl-worklet').textContent;
     // A page opened from disk has no origin: a blob: URL would be refused
     // as another origin's, a data: URL is not.
@@ -96,7 +107,7 @@
       node.connect(audioContext.destination);
       node.port.postMessage({ registers: Array.from(sound.registers), volume: sound.volume });
       sound.node = node;
-      status.textContent = 'Sound on: Ctrl+F8 turns it off and on, Ctrl+F9 and Ctrl+F10 set the volume.';
+      showSoundState();
     }).catch(function (error) {
       status.textContent = 'No sound: ' + error;
     });

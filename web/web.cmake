@@ -79,7 +79,9 @@ function(web_page name)
   add_executable(${name} ${page_SOURCES})
   target_link_libraries(${name} PRIVATE ${page_LIBRARIES})
   target_link_options(${name} PRIVATE ${web_link_options})
-  set_target_properties(${name} PROPERTIES SUFFIX .js LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/library_web.js)
+  # The page is put together after each link: a changed shell links anew.
+  set_target_properties(${name} PROPERTIES SUFFIX .js LINK_DEPENDS
+    "${CMAKE_SOURCE_DIR}/web/library_web.js;${shell};${CMAKE_SOURCE_DIR}/web/assemble_page.cmake")
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND sh -c "gzip -9 -n -c ${name}.wasm | base64 -w 0 > ${name}.wasm.b64"
     COMMAND ${CMAKE_COMMAND} -DSHELL=${shell} -DSCRIPT=${name}.js -DWASM=${name}.wasm.b64 -DOUT=${name}.html
