@@ -24,7 +24,7 @@ set(native_only
   frontends/window.cpp frontends/window_keys.cpp frontends/terminal.cpp frontends/terminal_draw.cpp
   frontends/terminal_graphics.cpp frontends/terminal_keys.cpp frontends/tty.cpp
   frontends/chafa_library.cpp frontends/sdl_library.cpp frontends/signals.cpp frontends/screenshot.cpp
-  frontends/host_sleep.cpp fm/synth.cpp fm/audio.cpp snapshot.cpp)
+  frontends/host_sleep.cpp fm/synth.cpp fm/audio.cpp snapshot.cpp machine_state.cpp)
 file(GLOB_RECURSE pc_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/pc/*.cpp)
 list(FILTER pc_sources EXCLUDE REGEX "_main\\.cpp$")
 foreach(file ${native_only})

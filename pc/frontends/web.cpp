@@ -57,6 +57,8 @@ bool web_frame() {
     return changed;
 }
 
+void web_notice(const std::string& text) { web_page_notice(text.c_str()); }
+
 void web_poll() {
     int32_t keys[WEB_KEYS_AT_ONCE];
     int count = web_page_take_keys(keys, WEB_KEYS_AT_ONCE);
@@ -69,11 +71,9 @@ void web_poll() {
         modifiers.caps_lock = bits & WEB_KEY_CAPS_LOCK;
         modifiers.num_lock = bits & WEB_KEY_NUM_LOCK;
         // Full screen and the pixel shapes are the browser's own business.
-        frontend_key_act(frontend_key(static_cast<uint16_t>(keys[i] & 0xFFFF), modifiers));
+        frontend_key_act(frontend_key(static_cast<uint16_t>(keys[i] & 0xFFFF), modifiers), web_notice);
     }
 }
-
-void web_notice(const std::string& text) { web_page_notice(text.c_str()); }
 
 // The program has ended: the page keeps its last screen.
 void web_shutdown() {
@@ -94,7 +94,6 @@ bool window_start(const MachineConfig&, Frontend& frontend, std::string&) {
     frontend.poll = web_poll;
     frontend.frame = web_frame;
     frontend.shutdown = web_shutdown;
-    frontend.notice = web_notice;
     return true;
 }
 

@@ -35,4 +35,4 @@ void snapshot_take() {}
 bool snapshot_write_png(const std::string&) { return false; }
 bool snapshot_write_rgb(FILE*, uint32_t, uint32_t, const uint8_t*) { return false; }
 
-void frontend_screenshot() { frontend_notice("screenshots: use the browser's own"); }
+void frontend_screenshot() { web_page_notice("screenshots: use the browser's own"); }
