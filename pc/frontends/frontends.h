@@ -113,6 +113,13 @@ void frontend_sharp_prepare(SharpScaler& scaler, uint32_t in_w, uint32_t in_h, u
 // one source row are copies of one enlarged row, so a frame costs little
 // more than writing its pixels.
 void frontend_sharp_scale(SharpScaler& scaler, const uint32_t* src, uint8_t* dst, size_t pitch);
+// The output pixels that source pixels `source` take part in (those
+// columns and rows, and the blended ones at its edges).
+ScreenRect frontend_sharp_reach(const SharpScaler& scaler, const ScreenRect& source);
+// frontend_sharp_scale for the output pixels of `area` only; `dst` is still
+// the output's first pixel.
+void frontend_sharp_scale_area(SharpScaler& scaler, const uint32_t* src, uint8_t* dst, size_t pitch,
+                               const ScreenRect& area);
 // RGB bytes as 0x00RRGGBB pixels.
 void frontend_pixels_from_rgb(const std::vector<uint8_t>& rgb, std::vector<uint32_t>& pixels);
 // Scales `image` to `out_width` by `out_height` the way the window does.

@@ -139,36 +139,63 @@ void frontend_sharp_prepare(SharpScaler& scaler, uint32_t in_w, uint32_t in_h, u
     }
 }
 
-// Source row `y` enlarged across, kept in the slot of its parity: the two
-// rows an output row mixes are neighbours, so they never share a slot, and
-// each is enlarged once a frame as the output moves down.
-const uint32_t* sharp_row(SharpScaler& scaler, const uint32_t* src, uint32_t y) {
+// Source row `y` enlarged across, output columns [x0, x1) only, kept in
+// the slot of its parity: the two rows an output row mixes are neighbours,
+// so they never share a slot, and each is enlarged once per area as the
+// output moves down.
+const uint32_t* sharp_row(SharpScaler& scaler, const uint32_t* src, uint32_t y, uint32_t x0, uint32_t x1) {
     std::vector<uint32_t>& row = scaler.rows[y & 1];
     if (scaler.row_source[y & 1] == y) return row.data();
     scaler.row_source[y & 1] = y;
     const uint32_t* line = src + static_cast<size_t>(y) * scaler.in_w;
     const SharpAxis& xs = scaler.across;
-    for (uint32_t x = 0; x < scaler.out_w; ++x) {
+    for (uint32_t x = x0; x < x1; ++x) {
         uint32_t w = xs.weight[x];
         row[x] = w ? sharp_mix(line[xs.first[x]], line[xs.second[x]], w) : line[xs.first[x]];
     }
     return row.data();
 }
 
-void frontend_sharp_scale(SharpScaler& scaler, const uint32_t* src, uint8_t* dst, size_t pitch) {
-    scaler.row_source[0] = scaler.row_source[1] = UINT32_MAX;  // a new frame
-    if (scaler.in_w == 0 || scaler.in_h == 0) return;
+// The output positions along an axis whose taps reach source positions
+// [from, to): the taps only grow along the axis, so they are one run.
+void sharp_reach_axis(const SharpAxis& axis, uint32_t from, uint32_t to, int& start, int& length) {
+    auto begin = std::lower_bound(axis.second.begin(), axis.second.end(), from);
+    auto end = std::lower_bound(axis.first.begin(), axis.first.end(), to);
+    start = static_cast<int>(begin - axis.second.begin());
+    length = std::max(0, static_cast<int>(end - axis.first.begin()) - start);
+}
+
+ScreenRect frontend_sharp_reach(const SharpScaler& scaler, const ScreenRect& source) {
+    ScreenRect out;
+    sharp_reach_axis(scaler.across, static_cast<uint32_t>(source.x), static_cast<uint32_t>(source.x + source.w),
+                     out.x, out.w);
+    sharp_reach_axis(scaler.down, static_cast<uint32_t>(source.y), static_cast<uint32_t>(source.y + source.h), out.y,
+                     out.h);
+    return out;
+}
+
+void frontend_sharp_scale_area(SharpScaler& scaler, const uint32_t* src, uint8_t* dst, size_t pitch,
+                               const ScreenRect& area) {
+    scaler.row_source[0] = scaler.row_source[1] = UINT32_MAX;  // rows of other columns, or another picture
+    if (scaler.in_w == 0 || scaler.in_h == 0 || area.w <= 0 || area.h <= 0) return;
     const SharpAxis& ys = scaler.down;
-    for (uint32_t y = 0; y < scaler.out_h; ++y, dst += pitch) {
+    auto x0 = static_cast<uint32_t>(area.x), x1 = x0 + static_cast<uint32_t>(area.w);
+    dst += static_cast<size_t>(area.y) * pitch;
+    for (auto y = static_cast<uint32_t>(area.y); y < static_cast<uint32_t>(area.y + area.h); ++y, dst += pitch) {
         auto* out = reinterpret_cast<uint32_t*>(dst);
-        const uint32_t* top = sharp_row(scaler, src, ys.first[y]);
+        const uint32_t* top = sharp_row(scaler, src, ys.first[y], x0, x1);
         uint32_t w = ys.weight[y];
         if (w == 0) {
-            std::copy(top, top + scaler.out_w, out);
+            std::copy(top + x0, top + x1, out + x0);
             continue;
         }
-        sharp_mix_row(top, sharp_row(scaler, src, ys.second[y]), w, out, scaler.out_w);
+        sharp_mix_row(top + x0, sharp_row(scaler, src, ys.second[y], x0, x1) + x0, w, out + x0, x1 - x0);
     }
+}
+
+void frontend_sharp_scale(SharpScaler& scaler, const uint32_t* src, uint8_t* dst, size_t pitch) {
+    ScreenRect whole{0, 0, static_cast<int>(scaler.out_w), static_cast<int>(scaler.out_h)};
+    frontend_sharp_scale_area(scaler, src, dst, pitch, whole);
 }
 
 void frontend_scale_sharp(const ScreenImage& image, uint32_t out_width, uint32_t out_height, std::vector<uint8_t>& out) {

@@ -9,7 +9,8 @@
 #define SDL_LIBRARY_FUNCTIONS(X)                                                                      \
     X(GetError) X(SetHint) X(InitSubSystem) X(QuitSubSystem)                                          \
     X(CreateWindow) X(DestroyWindow) X(SetWindowTitle) X(SetWindowMinimumSize) X(SetWindowFullscreen) \
-    X(GetDisplayBounds) X(GetDisplayUsableBounds) X(GetWindowDisplayIndex) X(SetWindowBordered)       \
+    X(GetDisplayBounds) X(GetDisplayUsableBounds) X(GetWindowDisplayIndex) X(GetWindowDisplayMode)    \
+    X(SetWindowBordered)                                                                              \
     X(GetWindowPosition) X(SetWindowPosition) X(GetWindowSize) X(SetWindowSize) X(RaiseWindow)       \
     X(GetWindowSurface) X(UpdateWindowSurfaceRects) X(FillRect) X(ConvertPixels)                     \
     X(StopTextInput) X(PumpEvents) X(PeepEvents)                                                      \

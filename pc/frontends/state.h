@@ -45,6 +45,9 @@ struct WindowState {
     ScreenImage image;                   // the last picture rendered
     ScreenImage shown;                   // the picture in the window
     std::vector<uint32_t> pixels;        // `shown` as 0x00RRGGBB
+    uint32_t pixels_w = 0;               // the width `pixels` has
+    std::vector<ScreenRect> changes;     // the pixels that changed since the last present
+    bool whole_changed = false;          // all of them did
     std::vector<uint32_t> staging;       // scaled, for a window of another format
     uint64_t shown_changes = 0;          // the card's change count when it was rendered
     std::string title;
@@ -53,7 +56,10 @@ struct WindowState {
     PictureShape shape;
     bool fullscreen = false;
     WindowPlace windowed;                // where the window was before full screen
-    bool needs_present = false;
+    bool needs_present = false;          // the whole window is to be shown again
+    bool frame_waiting = false;          // a change waits for the display's next refresh
+    std::chrono::steady_clock::time_point last_present;
+    std::chrono::nanoseconds refresh_period{};
     int alt_code = -1;                   // Alt+keypad digits typed so far
     bool tty_keys = false;               // keys also come from the terminal
     bool no_window = false;              // opening one failed: do not retry

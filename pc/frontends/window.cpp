@@ -29,18 +29,67 @@ namespace {
 
 constexpr auto WINDOW_PUMP_INTERVAL = std::chrono::milliseconds(4);
 constexpr auto WINDOW_NOTICE_TIME = std::chrono::seconds(3);
+// The display's refresh rate assumed when it does not say.
+constexpr int WINDOW_REFRESH_HZ = 60;
+// Changed rows further apart than this are sent to the display apart.
+constexpr int WINDOW_CHANGE_GAP = 2;
+// Beyond this many changed stretches, one rectangle around them all.
+constexpr size_t WINDOW_MAX_CHANGES = 32;
 // The work area assumed when the display does not say.
 constexpr int WINDOW_ROOM_W = 1280, WINDOW_ROOM_H = 960;
 
 constexpr WindowState& win = the_machine.frontend.window;
 constexpr const SdlLibrary*& sdl = the_machine.frontend.window_sdl;
 
-// The shown picture as 0x00RRGGBB pixels: its colour numbers through its
-// palette.
+// Notes that pixels [first, last] of row `y` changed: joined to the stretch
+// of rows above when it is near, so that the display gets a few rectangles.
+void window_note_change(int y, int first, int last) {
+    if (!win.changes.empty()) {
+        ScreenRect& r = win.changes.back();
+        if (y - (r.y + r.h) < WINDOW_CHANGE_GAP) {
+            int right = std::max(r.x + r.w, last + 1);
+            r.x = std::min(r.x, first);
+            r.w = right - r.x;
+            r.h = y + 1 - r.y;
+            return;
+        }
+    }
+    win.changes.push_back(ScreenRect{first, y, last - first + 1, 1});
+}
+
+// The shown picture as 0x00RRGGBB pixels, its colour numbers through its
+// palette, noting where they differ from those shown before: a palette
+// change that a few colour numbers use is a few rectangles of the window.
 void window_pixels_from_indexes() {
     const ScreenImage& image = win.shown;
-    win.pixels.resize(image.indexes.size());
-    for (size_t i = 0; i < image.indexes.size(); ++i) win.pixels[i] = image.palette[image.indexes[i]];
+    if (win.pixels.size() != image.indexes.size() || win.pixels_w != image.width) {
+        win.pixels.assign(image.indexes.size(), 0);
+        win.pixels_w = image.width;
+        win.whole_changed = true;
+    }
+    for (uint32_t y = 0; y < image.height; ++y) {
+        const uint8_t* indexes = &image.indexes[static_cast<size_t>(y) * image.width];
+        uint32_t* row = &win.pixels[static_cast<size_t>(y) * image.width];
+        int first = -1, last = -1;
+        for (uint32_t x = 0; x < image.width; ++x) {
+            uint32_t colour = image.palette[indexes[x]];
+            if (colour == row[x]) continue;
+            row[x] = colour;
+            if (first < 0) first = static_cast<int>(x);
+            last = static_cast<int>(x);
+        }
+        if (first >= 0) window_note_change(static_cast<int>(y), first, last);
+    }
+    if (win.changes.size() > WINDOW_MAX_CHANGES) {
+        ScreenRect around = win.changes.front();
+        for (const ScreenRect& r : win.changes) {
+            int right = std::max(around.x + around.w, r.x + r.w);
+            around.x = std::min(around.x, r.x);
+            around.w = right - around.x;
+        }
+        around.h = win.changes.back().y + win.changes.back().h - around.y;
+        win.changes.assign(1, around);
+    }
 }
 
 // Whether the window's pixels are 0x00RRGGBB (the alpha byte ignored), so
@@ -48,6 +97,23 @@ void window_pixels_from_indexes() {
 bool window_takes_pixels(const SDL_Surface* surface) {
     uint32_t format = surface->format->format;
     return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+
+// Scales the changed pixels (all of them when `whole`) into the window's
+// pixels at `at`, returning the window's rectangles they cover.
+std::vector<SDL_Rect> window_scale_changes(uint8_t* at, size_t pitch, const ScreenRect& fit, bool whole) {
+    std::vector<SDL_Rect> areas;
+    if (whole) {
+        frontend_sharp_scale(win.scaler, win.pixels.data(), at, pitch);
+        areas.push_back(SDL_Rect{fit.x, fit.y, fit.w, fit.h});
+        return areas;
+    }
+    for (const ScreenRect& change : win.changes) {
+        ScreenRect r = frontend_sharp_reach(win.scaler, change);
+        frontend_sharp_scale_area(win.scaler, win.pixels.data(), at, pitch, r);
+        if (r.w > 0 && r.h > 0) areas.push_back(SDL_Rect{fit.x + r.x, fit.y + r.y, r.w, r.h});
+    }
+    return areas;
 }
 
 void window_present() {
@@ -66,21 +132,27 @@ void window_present() {
                            static_cast<uint32_t>(fit.h));
     uint8_t* at = static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(fit.y) * surface->pitch +
                   static_cast<size_t>(fit.x) * surface->format->BytesPerPixel;
+    std::vector<SDL_Rect> areas;
     if (window_takes_pixels(surface)) {
-        frontend_sharp_scale(win.scaler, win.pixels.data(), at, static_cast<size_t>(surface->pitch));
+        areas = window_scale_changes(at, static_cast<size_t>(surface->pitch), fit,
+                                     moved || win.needs_present || win.whole_changed);
     } else {
         win.staging.resize(static_cast<size_t>(fit.w) * fit.h);
         frontend_sharp_scale(win.scaler, win.pixels.data(), reinterpret_cast<uint8_t*>(win.staging.data()),
                              static_cast<size_t>(fit.w) * 4);
         sdl->ConvertPixels(fit.w, fit.h, SDL_PIXELFORMAT_RGB888, win.staging.data(), fit.w * 4,
                            surface->format->format, at, surface->pitch);
+        areas.push_back(SDL_Rect{fit.x, fit.y, fit.w, fit.h});
     }
-    SDL_Rect whole{0, 0, surface->w, surface->h}, area{fit.x, fit.y, fit.w, fit.h};
-    sdl->UpdateWindowSurfaceRects(win.window, moved ? &whole : &area, 1);
+    if (moved) areas.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
+    if (!areas.empty()) sdl->UpdateWindowSurfaceRects(win.window, areas.data(), static_cast<int>(areas.size()));
     win.drawn = fit;
     win.drawn_w = surface->w;
     win.drawn_h = surface->h;
     win.needs_present = false;
+    win.whole_changed = false;
+    win.changes.clear();
+    win.last_present = std::chrono::steady_clock::now();
 }
 
 void window_update_title() {
@@ -119,6 +191,12 @@ bool window_open() {
         return false;
     }
     sdl->SetWindowMinimumSize(win.window, 160, 120);
+    SDL_DisplayMode mode{};
+    int hz = sdl->GetWindowDisplayMode(win.window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
+                                                                                          : WINDOW_REFRESH_HZ;
+    // A little short of the period, so that a change waiting for it is not
+    // put off by a whole pump interval more.
+    win.refresh_period = std::chrono::nanoseconds(1'000'000'000 / hz) - WINDOW_PUMP_INTERVAL / 2;
     sdl->StopTextInput();
     return true;
 }
@@ -133,9 +211,15 @@ bool window_frame() {
     } else if (screen_changes() == win.shown_changes) {
         if (win.needs_present) window_present();
         return false;
+    } else if (std::chrono::steady_clock::now() - win.last_present < win.refresh_period) {
+        // The display could not show it yet: the latest picture goes at
+        // its next refresh (window_poll), whatever changes until then.
+        win.frame_waiting = true;
+        return true;
     } else if (!screen_render_indexes(win.image)) {
         return false;
     }
+    win.frame_waiting = false;
     win.shown_changes = screen_changes();
     std::swap(win.image, win.shown);
     window_pixels_from_indexes();
@@ -213,6 +297,7 @@ void window_poll() {
         for (const KeyEvent& event : events) window_key_act(event, false);
     }
     if (!win.window) return;
+    if (win.frame_waiting) window_frame();
     // The machine asks at every wait point, often thousands of times a
     // second; the display's events are fetched a few hundred times at most.
     auto now = std::chrono::steady_clock::now();
