@@ -135,6 +135,41 @@ TEST(Picture, SharpScalerCopiesWholePixelsAndBlendsOnlyAtTheirEdges) {
     EXPECT_GE(pure, 280);
 }
 
+// A window's frame after a change to part of the picture: scaling only
+// the output the changed pixels reach leaves the same pixels as scaling
+// everything again, at whole and broken factors, enlarging and reducing.
+TEST(Picture, SharpScalerRedrawsWhatAChangeReachesAsAWholeScaleWould) {
+    struct Case {
+        uint32_t in_w, in_h, out_w, out_h;
+        ScreenRect change;
+    } cases[] = {
+        {8, 5, 24, 20, {0, 0, 1, 1}},            {320, 200, 1280, 960, {319, 199, 1, 1}},
+        {320, 200, 1280, 960, {100, 37, 50, 3}}, {640, 400, 1280, 960, {5, 100, 630, 16}},
+        {720, 400, 1440, 1080, {0, 399, 720, 1}}, {320, 200, 200, 150, {31, 60, 7, 9}},
+    };
+    for (const Case& c : cases) {
+        uint32_t seed = 12345;
+        auto random_colour = [&seed](uint32_t, uint32_t) { return (seed = seed * 1103515245u + 12345u) >> 8; };
+        std::vector<uint32_t> before, after;
+        frontend_pixels_from_rgb(picture(c.in_w, c.in_h, random_colour).rgb, before);
+        after = before;
+        for (int y = c.change.y; y < c.change.y + c.change.h; ++y)
+            for (int x = c.change.x; x < c.change.x + c.change.w; ++x) after[y * c.in_w + x] ^= 0x805A3C;
+        SharpScaler scaler;
+        frontend_sharp_prepare(scaler, c.in_w, c.in_h, c.out_w, c.out_h);
+        std::vector<uint32_t> shown(static_cast<size_t>(c.out_w) * c.out_h), expected(shown.size());
+        size_t pitch = c.out_w * sizeof(uint32_t);
+        frontend_sharp_scale(scaler, before.data(), reinterpret_cast<uint8_t*>(shown.data()), pitch);
+        frontend_sharp_scale(scaler, after.data(), reinterpret_cast<uint8_t*>(expected.data()), pitch);
+        ScreenRect reach = frontend_sharp_reach(scaler, c.change);
+        frontend_sharp_scale_area(scaler, after.data(), reinterpret_cast<uint8_t*>(shown.data()), pitch, reach);
+        EXPECT_EQ(shown, expected) << c.in_w << "x" << c.in_h << " to " << c.out_w << "x" << c.out_h;
+        // The reach is no wider than the change's whole-factor block and its blended edges.
+        EXPECT_LE(reach.w, static_cast<int>((c.change.w + 2) * frontend_whole_factor(c.in_w, c.out_w)));
+        EXPECT_LE(reach.h, static_cast<int>((c.change.h + 2) * frontend_whole_factor(c.in_h, c.out_h)));
+    }
+}
+
 TEST(Picture, AverageScalerKeepsFlatColoursAndMixesFineDetail) {
     ScreenImage flat = picture(320, 200, [](uint32_t x, uint32_t) { return x < 160 ? 0xAA0000 : 0x00AA00; });
     std::vector<uint8_t> out;
