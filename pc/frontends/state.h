@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <time.h>
 
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstddef>
@@ -36,6 +37,9 @@ struct WindowPlace {
     int x = 0, y = 0, w = 0, h = 0;
 };
 
+// A set of colour numbers, one bit each.
+using ColourSet = std::array<uint64_t, 4>;
+
 struct WindowState {
     uint32_t start_serial = 0;
     SDL_Window* window = nullptr;
@@ -45,7 +49,7 @@ struct WindowState {
     ScreenImage image;                   // the last picture rendered
     ScreenImage shown;                   // the picture in the window
     std::vector<uint32_t> pixels;        // `shown` as 0x00RRGGBB
-    uint32_t pixels_w = 0;               // the width `pixels` has
+    std::vector<ColourSet> row_colours;  // the colour numbers each row of `shown` uses
     std::vector<ScreenRect> changes;     // the pixels that changed since the last present
     bool whole_changed = false;          // all of them did
     std::vector<uint32_t> staging;       // scaled, for a window of another format

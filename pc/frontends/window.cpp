@@ -16,8 +16,10 @@
 // the window's own moves, so it works with any window manager and without
 // one.
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 
 #include "../machine.h"
 #include "../machine_state.h"
@@ -57,28 +59,59 @@ void window_note_change(int y, int first, int last) {
     win.changes.push_back(ScreenRect{first, y, last - first + 1, 1});
 }
 
-// The shown picture as 0x00RRGGBB pixels, its colour numbers through its
-// palette, noting where they differ from those shown before: a palette
-// change that a few colour numbers use is a few rectangles of the window.
-void window_pixels_from_indexes() {
-    const ScreenImage& image = win.shown;
-    if (win.pixels.size() != image.indexes.size() || win.pixels_w != image.width) {
-        win.pixels.assign(image.indexes.size(), 0);
-        win.pixels_w = image.width;
-        win.whole_changed = true;
-    }
-    for (uint32_t y = 0; y < image.height; ++y) {
-        const uint8_t* indexes = &image.indexes[static_cast<size_t>(y) * image.width];
-        uint32_t* row = &win.pixels[static_cast<size_t>(y) * image.width];
-        int first = -1, last = -1;
-        for (uint32_t x = 0; x < image.width; ++x) {
-            uint32_t colour = image.palette[indexes[x]];
-            if (colour == row[x]) continue;
-            row[x] = colour;
+void colour_set_add(ColourSet& set, uint8_t colour) { set[colour >> 6] |= 1ull << (colour & 63); }
+
+bool colour_set_has(const ColourSet& set, uint8_t colour) { return set[colour >> 6] >> (colour & 63) & 1; }
+
+bool colour_sets_meet(const ColourSet& a, const ColourSet& b) {
+    return ((a[0] & b[0]) | (a[1] & b[1]) | (a[2] & b[2]) | (a[3] & b[3])) != 0;
+}
+
+// Where row `y` of the rendered picture differs from the shown one: its
+// first and last pixel whose colour number changed or whose colour
+// `recoloured` holds (-1 when none), and the colour numbers it uses.  Rows
+// whose colour numbers stayed are looked at only when the palette changed
+// one they use, so a palette change is a few rows' work.
+void window_row_change(uint32_t y, const ColourSet& recoloured, bool whole, int& first, int& last) {
+    uint32_t width = win.image.width;
+    const uint8_t* now = &win.image.indexes[static_cast<size_t>(y) * width];
+    const uint8_t* before = whole ? now : &win.shown.indexes[static_cast<size_t>(y) * width];
+    first = last = -1;
+    bool redrawn = whole || std::memcmp(now, before, width) != 0;
+    if (!redrawn && !colour_sets_meet(win.row_colours[y], recoloured)) return;
+    ColourSet used{};
+    for (uint32_t x = 0; x < width; ++x) {
+        colour_set_add(used, now[x]);
+        if (whole || now[x] != before[x] || colour_set_has(recoloured, now[x])) {
             if (first < 0) first = static_cast<int>(x);
             last = static_cast<int>(x);
         }
-        if (first >= 0) window_note_change(static_cast<int>(y), first, last);
+    }
+    win.row_colours[y] = used;
+}
+
+// Takes the rendered picture for the shown one: its colour numbers through
+// its palette into `pixels` where they differ, noting the changed pixels for
+// the next present.
+void window_take_picture() {
+    const ScreenImage& next = win.image;
+    bool whole = next.width != win.shown.width || next.height != win.shown.height ||
+                 win.pixels.size() != next.indexes.size();
+    if (whole) {
+        win.pixels.assign(next.indexes.size(), 0);
+        win.row_colours.assign(next.height, ColourSet{});
+        win.whole_changed = true;
+    }
+    ColourSet recoloured{};
+    for (int c = 0; c < 256; ++c)
+        if (next.palette[c] != win.shown.palette[c]) colour_set_add(recoloured, static_cast<uint8_t>(c));
+    for (uint32_t y = 0; y < next.height; ++y) {
+        int first, last;
+        window_row_change(y, recoloured, whole, first, last);
+        if (first < 0) continue;
+        size_t at = static_cast<size_t>(y) * next.width;
+        for (int x = first; x <= last; ++x) win.pixels[at + x] = next.palette[next.indexes[at + x]];
+        window_note_change(static_cast<int>(y), first, last);
     }
     if (win.changes.size() > WINDOW_MAX_CHANGES) {
         ScreenRect around = win.changes.front();
@@ -90,6 +123,7 @@ void window_pixels_from_indexes() {
         around.h = win.changes.back().y + win.changes.back().h - around.y;
         win.changes.assign(1, around);
     }
+    std::swap(win.image, win.shown);
 }
 
 // Whether the window's pixels are 0x00RRGGBB (the alpha byte ignored), so
@@ -221,8 +255,7 @@ bool window_frame() {
     }
     win.frame_waiting = false;
     win.shown_changes = screen_changes();
-    std::swap(win.image, win.shown);
-    window_pixels_from_indexes();
+    window_take_picture();
     window_update_title();
     window_present();
     return true;
