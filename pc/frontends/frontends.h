@@ -98,6 +98,7 @@ uint32_t frontend_whole_factor(uint32_t in, uint32_t out);
 struct SharpAxis {
     std::vector<uint32_t> first, second;
     std::vector<uint32_t> weight;
+    std::vector<uint32_t> blended;          // the positions whose weight is not 0
 };
 // The scaler for one pair of sizes, kept so that frame after frame of the
 // same sizes reuse its positions and rows.

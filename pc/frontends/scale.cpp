@@ -29,6 +29,7 @@ SharpAxis sharp_axis(uint32_t in, uint32_t out) {
         taps.second[x] = static_cast<uint32_t>(i1 / k);
         // Both taps in one source pixel: a copy, whatever the weight.
         taps.weight[x] = taps.first[x] == taps.second[x] ? 0 : static_cast<uint32_t>(s & 0xFF);
+        if (taps.weight[x]) taps.blended.push_back(x);
     }
     return taps;
 }
@@ -149,10 +150,9 @@ const uint32_t* sharp_row(SharpScaler& scaler, const uint32_t* src, uint32_t y, 
     scaler.row_source[y & 1] = y;
     const uint32_t* line = src + static_cast<size_t>(y) * scaler.in_w;
     const SharpAxis& xs = scaler.across;
-    for (uint32_t x = x0; x < x1; ++x) {
-        uint32_t w = xs.weight[x];
-        row[x] = w ? sharp_mix(line[xs.first[x]], line[xs.second[x]], w) : line[xs.first[x]];
-    }
+    for (uint32_t x = x0; x < x1; ++x) row[x] = line[xs.first[x]];
+    for (auto x = std::lower_bound(xs.blended.begin(), xs.blended.end(), x0); x != xs.blended.end() && *x < x1; ++x)
+        row[*x] = sharp_mix(line[xs.first[*x]], line[xs.second[*x]], xs.weight[*x]);
     return row.data();
 }
 

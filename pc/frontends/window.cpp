@@ -77,12 +77,22 @@ void window_row_change(uint32_t y, const ColourSet& recoloured, bool whole, int&
     const uint8_t* now = &win.image.indexes[static_cast<size_t>(y) * width];
     const uint8_t* before = whole ? now : &win.shown.indexes[static_cast<size_t>(y) * width];
     first = last = -1;
-    bool redrawn = whole || std::memcmp(now, before, width) != 0;
-    if (!redrawn && !colour_sets_meet(win.row_colours[y], recoloured)) return;
+    if (!whole && std::memcmp(now, before, width) == 0) {
+        // The same colour numbers: only those recoloured changed.
+        if (!colour_sets_meet(win.row_colours[y], recoloured)) return;
+        int x = 0, end = static_cast<int>(width) - 1;
+        while (x <= end && !colour_set_has(recoloured, now[x])) ++x;
+        while (end > x && !colour_set_has(recoloured, now[end])) --end;
+        if (x <= end) {
+            first = x;
+            last = end;
+        }
+        return;
+    }
     ColourSet used{};
     for (uint32_t x = 0; x < width; ++x) {
         colour_set_add(used, now[x]);
-        if (whole || now[x] != before[x] || colour_set_has(recoloured, now[x])) {
+        if (now[x] != before[x] || colour_set_has(recoloured, now[x]) || whole) {
             if (first < 0) first = static_cast<int>(x);
             last = static_cast<int>(x);
         }
