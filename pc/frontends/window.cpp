@@ -7,10 +7,14 @@
 // (scale.cpp); the rest of the window is black.  With whole pixels on, the
 // picture is only enlarged, each of its pixels the same block of screen
 // pixels; with square pixels, it keeps the mode's own proportions.  No
-// renderer stands between: a palette animation costs about one write of the
-// window's pixels a frame on any machine, where a GL implementation without
-// a graphics card (Mesa's software rasteriser) spent many times that.  A
-// frame is presented only when the picture has changed or the window needs it.
+// renderer stands between: a GL implementation without a graphics card
+// (Mesa's software rasteriser) spent many times the cost of writing the
+// window's pixels.  A frame is presented only when the picture has changed
+// or the window needs it, at most once per refresh of the display, and then
+// only the window's pixels that the changed picture pixels reach are scaled
+// and sent: a palette animation recolours a few colour numbers, and each row
+// keeps the set of colour numbers it uses, so only the rows using them are
+// looked at and redrawn.
 //
 // Full screen is the window made borderless and laid over its display by
 // the window's own moves, so it works with any window manager and without
@@ -57,6 +61,19 @@ void window_note_change(int y, int first, int last) {
         }
     }
     win.changes.push_back(ScreenRect{first, y, last - first + 1, 1});
+}
+
+// The changed stretches as one rectangle around them all (they run top
+// to bottom).
+void window_join_changes() {
+    ScreenRect around = win.changes.front();
+    for (const ScreenRect& r : win.changes) {
+        int right = std::max(around.x + around.w, r.x + r.w);
+        around.x = std::min(around.x, r.x);
+        around.w = right - around.x;
+    }
+    around.h = win.changes.back().y + win.changes.back().h - around.y;
+    win.changes.assign(1, around);
 }
 
 void colour_set_add(ColourSet& set, uint8_t colour) { set[colour >> 6] |= 1ull << (colour & 63); }
@@ -123,16 +140,7 @@ void window_take_picture() {
         for (int x = first; x <= last; ++x) win.pixels[at + x] = next.palette[next.indexes[at + x]];
         window_note_change(static_cast<int>(y), first, last);
     }
-    if (win.changes.size() > WINDOW_MAX_CHANGES) {
-        ScreenRect around = win.changes.front();
-        for (const ScreenRect& r : win.changes) {
-            int right = std::max(around.x + around.w, r.x + r.w);
-            around.x = std::min(around.x, r.x);
-            around.w = right - around.x;
-        }
-        around.h = win.changes.back().y + win.changes.back().h - around.y;
-        win.changes.assign(1, around);
-    }
+    if (win.changes.size() > WINDOW_MAX_CHANGES) window_join_changes();
     std::swap(win.image, win.shown);
 }
 
@@ -391,8 +399,9 @@ bool window_start(const MachineConfig&, Frontend& frontend, std::string& why) {
     // Without SDL2, sdl_library has said so, naming what to install.
     sdl = sdl_library();
     if (!sdl) return false;
-    // The frontend handles SIGINT and SIGTERM itself (a break); presents
-    // are paced by the virtual clock, not by the display's refresh.
+    // The frontend handles SIGINT and SIGTERM itself (a break); frames
+    // come on the virtual clock, and the window holds a change back only
+    // until the display's next refresh.
     sdl->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The window's own pixels, not a renderer's texture behind them (see
     // the top of this file).
