@@ -157,14 +157,14 @@ void bm_giflib(benchmark::State& state, const BenchPicture& picture) {
 
 // Keeps the CPU time per decode of every repetition, by benchmark.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     std::map<std::string, std::vector<double>> seconds;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
             if (!run.error_occurred && run.run_type == Run::RT_Iteration)
                 seconds[run.run_name.function_name].push_back(run.cpu_accumulated_time /
-                                                               static_cast<double>(run.iterations));
+                                                              static_cast<double>(run.iterations));
     }
 };
 
@@ -178,17 +178,17 @@ double median(std::vector<double> values) {
 std::vector<char*> arguments_with_interleaving(int argc, char** argv) {
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
     std::vector<char*> args(argv, argv + argc);
-    bool given = std::any_of(args.begin(), args.end(), [](const char* a) {
-        return std::strstr(a, "random_interleaving") != nullptr;
-    });
+    bool given = std::any_of(args.begin(), args.end(),
+                             [](const char* a) { return std::strstr(a, "random_interleaving") != nullptr; });
     if (!given) args.insert(args.begin() + 1, interleave);
     return args;
 }
 
 void print_ratios(const std::vector<BenchPicture>& pictures, RatioReporter& reporter) {
-    std::printf("\ngif_decode (into video memory) against giflib DGifSlurp (into a screen buffer),\n"
-                "giflib time / gif_decode time, median CPU time of %d interleaved repetitions:\n",
-                REPETITIONS);
+    std::printf(
+        "\ngif_decode (into video memory) against giflib DGifSlurp (into a screen buffer),\n"
+        "giflib time / gif_decode time, median CPU time of %d interleaved repetitions:\n",
+        REPETITIONS);
     std::vector<double> ratios;
     for (const BenchPicture& picture : pictures) {
         auto& ours = reporter.seconds["gif_decode/" + picture.name];

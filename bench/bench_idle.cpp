@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr auto IDLE_SETTLE = std::chrono::seconds(2);   // start-up and first frames
+constexpr auto IDLE_SETTLE = std::chrono::seconds(2);  // start-up and first frames
 constexpr auto IDLE_WATCH = std::chrono::seconds(5);
 
 std::string picture_program() {
@@ -43,7 +43,7 @@ double cpu_seconds(pid_t pid) {
 // Starts the program on `display`; a terminal one on a pseudo-terminal
 // whose output `master` must be drained.
 pid_t start(const char* display, int& master) {
-    struct winsize size{};
+    struct winsize size {};
     size.ws_col = 100;
     size.ws_row = 40;
     master = -1;
@@ -70,7 +70,8 @@ void drain_until(int master, std::chrono::steady_clock::time_point until) {
 void measure_idle(benchmark::State& state, const char* display) {
     if (std::string(display) == "window" && !std::getenv("DISPLAY")) {
         state.SkipWithError("no X display (run under xvfb-run to measure the window)");
-        for (auto _ : state) {}
+        for (auto _ : state) {
+        }
         return;
     }
     double percent = 0;
@@ -85,7 +86,7 @@ void measure_idle(benchmark::State& state, const char* display) {
         drain_until(master, from + IDLE_WATCH);
         double used = cpu_seconds(pid) - before;
         double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-        kill(pid, SIGTERM);   // a break: the program ends with 130
+        kill(pid, SIGTERM);  // a break: the program ends with 130
         drain_until(master, std::chrono::steady_clock::now() + std::chrono::milliseconds(300));
         int status = 0;
         waitpid(pid, &status, 0);

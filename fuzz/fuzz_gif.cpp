@@ -40,12 +40,11 @@ void boot_once() {
 
 bool named_cause(GifLzwResult cause) {
     switch (cause) {
-        case GIF_LZW_OK:
-        case GIF_LZW_BAD_CODE_SIZE:
-        case GIF_LZW_UNDEFINED_CODE:
-        case GIF_LZW_DATA_ENDED:
-        case GIF_LZW_FILE_ENDED:
-            return true;
+    case GIF_LZW_OK:
+    case GIF_LZW_BAD_CODE_SIZE:
+    case GIF_LZW_UNDEFINED_CODE:
+    case GIF_LZW_DATA_ENDED:
+    case GIF_LZW_FILE_ENDED: return true;
     }
     return false;
 }

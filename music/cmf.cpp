@@ -194,7 +194,8 @@ uint16_t cmf_start(const uint8_t* song, uint32_t length) {
     cmf_instruments = cmf_song_word(CMF_INSTRUMENTS_AT);
     cmf_position = cmf_song_word(CMF_MUSIC_AT);
     // The product is cut to 16 bits before the division.
-    uint32_t product = static_cast<uint32_t>(cmf_song_word(CMF_TICKS_PER_QUARTER_AT)) * cmf_song_word(CMF_BASIC_TEMPO_AT);
+    uint32_t product =
+        static_cast<uint32_t>(cmf_song_word(CMF_TICKS_PER_QUARTER_AT)) * cmf_song_word(CMF_BASIC_TEMPO_AT);
     uint16_t tempo = static_cast<uint16_t>(product);
     cmf_ticks_per_interrupt = tempo / CMF_TEMPO_DIVISOR;
     cmf_countdown = static_cast<int32_t>(cmf_read_delta());

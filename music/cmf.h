@@ -19,12 +19,12 @@ constexpr uint16_t CMF_RESTORED_DIVISOR = 0xFFFF;
 constexpr uint16_t CMF_TEMPO_DIVISOR = 1500;
 
 // Sequencer state.  Positions are offsets into the song space.
-extern uint8_t* cmf_song;               // the song space
-extern uint16_t cmf_playing;            // events are processed only while not 0
-extern uint16_t cmf_position;           // next byte of the event stream
-extern uint16_t cmf_instruments;        // the instrument block
-extern uint8_t cmf_status;              // current (running) status byte
-extern int32_t cmf_countdown;           // song ticks until the next event is due
+extern uint8_t* cmf_song;         // the song space
+extern uint16_t cmf_playing;      // events are processed only while not 0
+extern uint16_t cmf_position;     // next byte of the event stream
+extern uint16_t cmf_instruments;  // the instrument block
+extern uint8_t cmf_status;        // current (running) status byte
+extern int32_t cmf_countdown;     // song ticks until the next event is due
 extern uint16_t cmf_ticks_per_interrupt;
 extern uint16_t cmf_chain_toggle;       // the old handler runs when it is set
 extern InterruptHandler cmf_old_timer;  // INT 8 as found at installation

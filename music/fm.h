@@ -12,17 +12,17 @@
 // to 10 go unchanged to the chip's registers (YM3812 layout); 11 to 15 are
 // not read.
 struct CmfInstrument {
-    uint8_t modulator_characteristic;  // 0x20 + mod: tremolo, vibrato, sustain, rate scaling, multiplier
-    uint8_t carrier_characteristic;    // 0x20 + car
-    uint8_t modulator_level;           // 0x40 + mod: level scaling, output level
-    uint8_t carrier_level;             // 0x40 + car
-    uint8_t modulator_attack_decay;    // 0x60 + mod
-    uint8_t carrier_attack_decay;      // 0x60 + car
-    uint8_t modulator_sustain_release; // 0x80 + mod
-    uint8_t carrier_sustain_release;   // 0x80 + car
-    uint8_t modulator_wave;            // 0xE0 + mod
-    uint8_t carrier_wave;              // 0xE0 + car
-    uint8_t feedback_connection;       // 0xC0 + voice
+    uint8_t modulator_characteristic;   // 0x20 + mod: tremolo, vibrato, sustain, rate scaling, multiplier
+    uint8_t carrier_characteristic;     // 0x20 + car
+    uint8_t modulator_level;            // 0x40 + mod: level scaling, output level
+    uint8_t carrier_level;              // 0x40 + car
+    uint8_t modulator_attack_decay;     // 0x60 + mod
+    uint8_t carrier_attack_decay;       // 0x60 + car
+    uint8_t modulator_sustain_release;  // 0x80 + mod
+    uint8_t carrier_sustain_release;    // 0x80 + car
+    uint8_t modulator_wave;             // 0xE0 + mod
+    uint8_t carrier_wave;               // 0xE0 + car
+    uint8_t feedback_connection;        // 0xC0 + voice
     uint8_t reserved[5];
 };
 static_assert(sizeof(CmfInstrument) == 16, "CmfInstrument is the 16-byte record of the song file");

@@ -54,8 +54,8 @@ void builder_write(const void* bytes, size_t count) {
 void builder_copy(FILE* input, const char* input_name, int64_t count) {
     while (count > 0) {
         pack_check_break();
-        size_t want = count < static_cast<int64_t>(sizeof builder_block) ? static_cast<size_t>(count)
-                                                                         : sizeof builder_block;
+        size_t want =
+            count < static_cast<int64_t>(sizeof builder_block) ? static_cast<size_t>(count) : sizeof builder_block;
         errno = 0;
         size_t got = std::fread(builder_block, 1, want, input);
         if (got != want) pack_read_error(input_name);

@@ -24,9 +24,7 @@ void pack_copy_name(char* field, size_t size, const char* name, const char* what
     std::memcpy(field, name, length);
 }
 
-void pack_copy_output_name(const char* name) {
-    pack_copy_name(output_name, sizeof output_name, name, "Output name");
-}
+void pack_copy_output_name(const char* name) { pack_copy_name(output_name, sizeof output_name, name, "Output name"); }
 
 // Refuses an option written with '-', naming the form it takes.
 void pack_refuse_dashed_option(const char* word) {
@@ -184,7 +182,8 @@ void pack_parse_command_line(int argc, char** argv) {
         pack_close_files();
         dos_exit(0);
     }
-    if (argc > PACK_MAX_ARGUMENTS) pack_refuse("Too many arguments: %d given, at most %d", argc - 1, PACK_MAX_ARGUMENTS - 1);
+    if (argc > PACK_MAX_ARGUMENTS)
+        pack_refuse("Too many arguments: %d given, at most %d", argc - 1, PACK_MAX_ARGUMENTS - 1);
     output_name[0] = 0;
     if (!is_viewer && argc > 1 && pack_command_of(argv[1]) != PACK_NO_COMMAND) {
         pack_run_command(pack_command_of(argv[1]), argc, argv);

@@ -76,8 +76,7 @@ void container_read_trailer() {
 void container_read_directory() {
     // No records at all is an allocation that cannot succeed.
     if (trailer.count <= 0) pack_fatal("Out of memory!");
-    directory = static_cast<DirectoryRecord*>(
-        dos_alloc(static_cast<uint32_t>(trailer.count) * RECORD_SIZE));
+    directory = static_cast<DirectoryRecord*>(dos_alloc(static_cast<uint32_t>(trailer.count) * RECORD_SIZE));
     if (!directory) pack_fatal("Out of memory!");
     int32_t length = container_file_length(self_file);
     container_seek(length - TRAILER_SIZE - RECORD_SIZE);
@@ -89,8 +88,8 @@ void container_read_directory() {
         if (told < 0) pack_read_error(self_path);
         int32_t after = static_cast<int32_t>(told);
         // 32-bit arithmetic that wraps, whatever a damaged record holds.
-        record.position = static_cast<int32_t>(static_cast<uint32_t>(after) - RECORD_SIZE -
-                                               static_cast<uint32_t>(record.length));
+        record.position =
+            static_cast<int32_t>(static_cast<uint32_t>(after) - RECORD_SIZE - static_cast<uint32_t>(record.length));
         container_seek(static_cast<int32_t>(static_cast<uint32_t>(record.position) - RECORD_SIZE));
     }
 }

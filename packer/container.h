@@ -27,9 +27,9 @@ constexpr int32_t PACKAGER_TAIL_LENGTH = BUILTIN_PICTURE_LENGTH + RECORD_SIZE + 
 constexpr char BUILTIN_PICTURE_NAME[] = "MORVANTE.QLX";
 constexpr char CONTAINER_MAGIC[] = "KELVOR3";
 
-constexpr int RECORD_NAME_SIZE = 70;     // 69 characters and the zero
+constexpr int RECORD_NAME_SIZE = 70;  // 69 characters and the zero
 constexpr int RECORD_NAME_CHARS = RECORD_NAME_SIZE - 1;
-constexpr int16_t MODE_AUTOMATIC = -1;   // `mode`: chosen from the picture's height
+constexpr int16_t MODE_AUTOMATIC = -1;  // `mode`: chosen from the picture's height
 // The longest `delay` a program takes, in seconds: an hour.
 constexpr int32_t LONGEST_DELAY = 3600;
 
@@ -47,20 +47,20 @@ struct DirectoryRecord {
     int32_t position;             // recomputed at load: the picture's first byte
     uint16_t password;            // carried by the format, never acted on
     uint8_t reserved_96[40];
-    uint16_t bounce_in;           // carried by the format, never acted on
+    uint16_t bounce_in;  // carried by the format, never acted on
     uint16_t bounce_out;
-    uint16_t animate;             // 1: the frames are played with their delays
+    uint16_t animate;  // 1: the frames are played with their delays
     uint16_t reserved_142[2];
     uint8_t reserved_146;
     uint8_t reserved_147[99];
 };
 
 struct Trailer {
-    int16_t cycle;        // slideshow order, 0 to 3
-    int16_t count;        // number of pictures (records)
-    uint16_t stop_key;    // key code that ends the slideshow
-    uint16_t keep_screen; // 0: restore the start-up text mode at the end
-    char magic[8];        // "KELVOR3" and a zero byte
+    int16_t cycle;         // slideshow order, 0 to 3
+    int16_t count;         // number of pictures (records)
+    uint16_t stop_key;     // key code that ends the slideshow
+    uint16_t keep_screen;  // 0: restore the start-up text mode at the end
+    char magic[8];         // "KELVOR3" and a zero byte
 };
 // KELVOR itself (not the programs it writes) carries the web page that
 // "/html" fills in, between its program and its picture, followed by this
@@ -107,10 +107,10 @@ constexpr int SELF_PATH_SIZE = 4096;
 
 // The container as read: part of the run's shared state (packer/state.cpp).
 extern char self_path[SELF_PATH_SIZE];
-extern FILE* self_file;            // open for reading for the whole run
-extern int32_t self_length;        // the file's length when the trailer was read
+extern FILE* self_file;      // open for reading for the whole run
+extern int32_t self_length;  // the file's length when the trailer was read
 extern Trailer trailer;
-extern DirectoryRecord* directory; // `trailer.count` records; index 0 next to the trailer
+extern DirectoryRecord* directory;  // `trailer.count` records; index 0 next to the trailer
 
 // Sets the container state to its program-start values (closing the own
 // file and releasing the directory of an earlier run in the same process).

@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr int LIST_LINE_CHARS = 98;  // a longer line is read as several
+constexpr int LIST_LINE_CHARS = 98;                  // a longer line is read as several
 constexpr int LIST_LINE_SIZE = LIST_LINE_CHARS + 2;  // the line end and the zero
-constexpr int LIST_MAX_WORDS = 8;    // further words on a line are ignored
+constexpr int LIST_MAX_WORDS = 8;                    // further words on a line are ignored
 constexpr int LIST_WORD_CHARS = 79;
 constexpr int64_t LIST_MAX_BYTES = 64 * 1024;  // far more than five pictures' lines need
 
@@ -45,8 +45,8 @@ bool list_is_blank(const char* line) {
 
 // Where the list reader is, for the causes of its refusals.
 const char* list_name_now = "";
-int list_line_now = 0;          // the number of the line being read, from 1
-bool list_line_ended = true;    // the piece read last ended its line
+int list_line_now = 0;        // the number of the line being read, from 1
+bool list_line_ended = true;  // the piece read last ended its line
 
 // Starts counting lines again, at the start of the file.
 void list_rewind_lines() {

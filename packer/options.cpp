@@ -31,11 +31,11 @@ constexpr uint8_t PACK_TIMING_PLACES = PACK_IN_ONE_PICTURE | PACK_IN_LIST_LINE |
 
 struct PackOption {
     uint8_t id;
-    const char* keyword;     // upper case; ends in '=' when a value follows
-    const char* shown;       // as the usage text writes it
-    int32_t lowest;          // the values taken, for an option with a value
+    const char* keyword;  // upper case; ends in '=' when a value follows
+    const char* shown;    // as the usage text writes it
+    int32_t lowest;       // the values taken, for an option with a value
     int32_t highest;
-    uint8_t places;          // where it may stand (PACK_IN_...)
+    uint8_t places;  // where it may stand (PACK_IN_...)
 };
 
 constexpr PackOption PACK_OPTIONS[] = {
@@ -53,9 +53,7 @@ constexpr PackOption PACK_OPTIONS[] = {
     {OPTION_HTML, "/HTML", "/html", 0, 0, PACK_IN_ONE_PICTURE | PACK_AFTER_LIST},
 };
 
-bool option_takes_value(const PackOption& option) {
-    return option.keyword[std::strlen(option.keyword) - 1] == '=';
-}
+bool option_takes_value(const PackOption& option) { return option.keyword[std::strlen(option.keyword) - 1] == '='; }
 
 // The option an upper-cased word is, or the one whose keyword it is without
 // its '=' ("/MODE"); nullptr for none.
@@ -63,8 +61,7 @@ const PackOption* option_find(const char* upper) {
     for (const PackOption& option : PACK_OPTIONS) {
         if (pack_is_keyword(upper, option.keyword)) return &option;
         size_t name_length = std::strlen(option.keyword) - (option_takes_value(option) ? 1 : 0);
-        if (std::strlen(upper) == name_length && std::strncmp(upper, option.keyword, name_length) == 0)
-            return &option;
+        if (std::strlen(upper) == name_length && std::strncmp(upper, option.keyword, name_length) == 0) return &option;
     }
     return nullptr;
 }
@@ -103,31 +100,31 @@ void option_misplaced(const PackOption& option, const char* word, uint8_t place,
 // only the pictures that have none of their own.
 void option_set_timing(uint8_t id, int32_t value, DirectoryRecord& record, bool whole_list) {
     switch (id) {
-        case OPTION_ANIMATE: record.animate = 1; break;
-        case OPTION_DELAY:
-            if (!whole_list || record.delay == 0) record.delay = value;
-            break;
-        case OPTION_FADE: record.fade_in = record.fade_out = 1; break;
-        case OPTION_DISSOLVE: record.dissolve = 1; break;
+    case OPTION_ANIMATE: record.animate = 1; break;
+    case OPTION_DELAY:
+        if (!whole_list || record.delay == 0) record.delay = value;
+        break;
+    case OPTION_FADE: record.fade_in = record.fade_out = 1; break;
+    case OPTION_DISSOLVE: record.dissolve = 1; break;
     }
 }
 
 void option_set(const PackOption& option, int32_t value, uint8_t place, DirectoryRecord& record) {
     switch (option.id) {
-        case OPTION_MODE: record.mode = static_cast<int16_t>(value); break;
-        case OPTION_AUTOSCALE: record.autoscale = 1; break;
-        case OPTION_CYCLE: trailer.cycle = static_cast<int16_t>(value); break;
-        case OPTION_STOPKEY: trailer.stop_key = static_cast<uint16_t>(value); break;
-        case OPTION_FORCE: pack_force = 1; break;
-        case OPTION_HTML: pack_html = 1; break;
-        case OPTION_EXTRACT:
-        case OPTION_LIST: break;  // commands: see pack_command_of
-        default:
-            if (place != PACK_AFTER_LIST) {
-                option_set_timing(option.id, value, record, false);
-            } else {
-                for (int16_t i = 0; i < trailer.count; ++i) option_set_timing(option.id, value, directory[i], true);
-            }
+    case OPTION_MODE: record.mode = static_cast<int16_t>(value); break;
+    case OPTION_AUTOSCALE: record.autoscale = 1; break;
+    case OPTION_CYCLE: trailer.cycle = static_cast<int16_t>(value); break;
+    case OPTION_STOPKEY: trailer.stop_key = static_cast<uint16_t>(value); break;
+    case OPTION_FORCE: pack_force = 1; break;
+    case OPTION_HTML: pack_html = 1; break;
+    case OPTION_EXTRACT:
+    case OPTION_LIST: break;  // commands: see pack_command_of
+    default:
+        if (place != PACK_AFTER_LIST) {
+            option_set_timing(option.id, value, record, false);
+        } else {
+            for (int16_t i = 0; i < trailer.count; ++i) option_set_timing(option.id, value, directory[i], true);
+        }
     }
 }
 
@@ -171,8 +168,8 @@ bool pack_apply_option(const char* word, uint8_t place, DirectoryRecord& record,
         const char* text = std::strlen(upper) >= keyword_length ? upper + keyword_length : "";
         if (!pack_read_value(text, option->lowest, option->highest, &value)) {
             std::snprintf(cause, PACK_CAUSE_SIZE, "Option %s: expected a number from %d to %d after %.*s", word,
-                          option->lowest, option->highest, static_cast<int>(std::strchr(option->shown, '=') - option->shown + 1),
-                          option->shown);
+                          option->lowest, option->highest,
+                          static_cast<int>(std::strchr(option->shown, '=') - option->shown + 1), option->shown);
             return false;
         }
     }

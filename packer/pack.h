@@ -27,13 +27,13 @@ constexpr char PACK_OPTIONS_MANY[] = "Options:  /cycle=n /stopkey=k";
 
 // ---------------------------------------------------------------- limits
 
-constexpr int OUTPUT_NAME_SIZE = 100;   // 99 characters and the zero
+constexpr int OUTPUT_NAME_SIZE = 100;  // 99 characters and the zero
 constexpr int OUTPUT_NAME_CHARS = OUTPUT_NAME_SIZE - 1;
-constexpr int PACK_TEXT_SIZE = 512;     // working copies of arguments and words
-constexpr int PACK_MESSAGE_SIZE = 216;  // a formatted message with a file name
-constexpr int PACK_CAUSE_SIZE = 640;    // the line that says why, with a name or two in it
+constexpr int PACK_TEXT_SIZE = 512;                         // working copies of arguments and words
+constexpr int PACK_MESSAGE_SIZE = 216;                      // a formatted message with a file name
+constexpr int PACK_CAUSE_SIZE = 640;                        // the line that says why, with a name or two in it
 constexpr int16_t PACK_HIGHEST_MODE = SVGA_MODE_1280X1024;  // the planar mode is not offered
-constexpr uint16_t ASCII_ESC = 27;      // the key code Esc reads as (its ASCII code)
+constexpr uint16_t ASCII_ESC = 27;                          // the key code Esc reads as (its ASCII code)
 
 // ---------------------------------------------------------------- shared state
 // The floors of the program, from the ground up: the shared state, the

@@ -23,26 +23,20 @@ struct ModeByHeight {
     int16_t mode;   // ... get this mode
 };
 constexpr ModeByHeight SHOW_MODES_BY_HEIGHT[] = {
-    {1024, SVGA_MODE_1280X1024},
-    {600, SVGA_MODE_1024X768},
-    {480, SVGA_MODE_800X600},
-    {400, SVGA_MODE_640X480},
-    {200, SVGA_MODE_640X400},
+    {1024, SVGA_MODE_1280X1024}, {600, SVGA_MODE_1024X768}, {480, SVGA_MODE_800X600},
+    {400, SVGA_MODE_640X480},    {200, SVGA_MODE_640X400},
 };
 
 void show_report_decode(int16_t result) {
     switch (result) {
-        case GIF_ERR_NOT_GIF:
-            pack_fatal(SHOW_NOT_GIF);
-        case GIF_ERR_MEMORY:
-            pack_fatal("No memory available to decode GIF!");
-        case GIF_ERR_OPEN: {
-            char message[SELF_PATH_SIZE + 32];
-            std::snprintf(message, sizeof message, "Can't open file %s", self_path);
-            pack_fatal(message);
-        }
-        default:
-            return;  // decoded, or bad data drawn as far as it went
+    case GIF_ERR_NOT_GIF: pack_fatal(SHOW_NOT_GIF);
+    case GIF_ERR_MEMORY: pack_fatal("No memory available to decode GIF!");
+    case GIF_ERR_OPEN: {
+        char message[SELF_PATH_SIZE + 32];
+        std::snprintf(message, sizeof message, "Can't open file %s", self_path);
+        pack_fatal(message);
+    }
+    default: return;  // decoded, or bad data drawn as far as it went
     }
 }
 

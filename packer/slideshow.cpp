@@ -35,7 +35,7 @@ void viewer_slideshow() {
         index = static_cast<int16_t>(index + (forward ? -1 : 1));
         if (cycle == CYCLE_FORWARD_REPEAT && index < 0) index = static_cast<int16_t>(count - 1);
         if (cycle == CYCLE_BACKWARD_REPEAT && index >= count) index = 0;
-        if (key == trailer.stop_key) return;  // a picture that advanced by itself gives SHOW_TIMED_OUT
+        if (key == trailer.stop_key) return;      // a picture that advanced by itself gives SHOW_TIMED_OUT
         if (index < 0 || index >= count) return;  // a single pass is done
     }
 }

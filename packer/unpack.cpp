@@ -62,7 +62,8 @@ void unpack_target(int16_t n, const char* folder, char* out, size_t size) {
     size_t length = folder ? std::strlen(folder) : 0;
     const char* separator = length && folder[length - 1] != '/' && folder[length - 1] != '\\' ? "/" : "";
     int written = std::snprintf(out, size, "%s%s%s", folder ? folder : "", separator, name);
-    if (written < 0 || static_cast<size_t>(written) >= size) pack_refuse("Output name %s%s%s is too long", folder, separator, name);
+    if (written < 0 || static_cast<size_t>(written) >= size)
+        pack_refuse("Output name %s%s%s is too long", folder, separator, name);
 }
 
 // Copies picture n's bytes into a replacement renamed into place.

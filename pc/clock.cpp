@@ -18,9 +18,9 @@ void clock_deliver_interrupts() {
 constexpr uint64_t CLOCK_PACE_SLACK_NS = 1'000'000;
 
 uint64_t clock_wall_ns() {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                     std::chrono::steady_clock::now() - clock_state.wall_start)
-                                     .count());
+    return static_cast<uint64_t>(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - clock_state.wall_start)
+            .count());
 }
 
 void clock_sleep_to_wall(uint64_t target) {

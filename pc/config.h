@@ -16,17 +16,17 @@ enum class Display { window, terminal, headless };
 enum class TerminalGraphics { automatic, kitty, sixel, iterm2, symbols, half_blocks };
 
 struct AdapterConfig {
-    bool vga_bios = true;            // false: "none", no VGA BIOS at all
-    std::string chip = "vga";        // a chip's name in the chipset registry
+    bool vga_bios = true;      // false: "none", no VGA BIOS at all
+    std::string chip = "vga";  // a chip's name in the chipset registry
     uint32_t memory_kb = 256;
-    bool vesa = false;               // a VESA BIOS sits on the card
+    bool vesa = false;  // a VESA BIOS sits on the card
     uint16_t vesa_granularity_kb = 64;
-    bool everex_bios = false;        // an Everex BIOS on the chip
+    bool everex_bios = false;  // an Everex BIOS on the chip
 };
 
 struct KeyEntry {
-    uint64_t delay_ns = 0;           // counted from the previous entry
-    bool shot = false;               // a snapshot instead of a key
+    uint64_t delay_ns = 0;  // counted from the previous entry
+    bool shot = false;      // a snapshot instead of a key
     uint8_t ascii = 0;
     uint8_t scan = 0;
 };
@@ -35,16 +35,16 @@ struct MachineConfig {
     Display display = Display::headless;
     AdapterConfig adapter;
     std::vector<KeyEntry> keys;
-    std::string snapshots;           // folder for NNN.png, empty for none
-    std::string screenshots;         // folder for Ctrl+F5's PNGs, empty for the current one
-    std::string sound = "off";       // "on", "off" or a .wav file
-    int text_rows = 25;              // 25, 43 or 50
+    std::string snapshots;      // folder for NNN.png, empty for none
+    std::string screenshots;    // folder for Ctrl+F5's PNGs, empty for the current one
+    std::string sound = "off";  // "on", "off" or a .wav file
+    int text_rows = 25;         // 25, 43 or 50
     bool fm = true;
-    uint32_t memory_kb = 0;          // 0: no limit
+    uint32_t memory_kb = 0;                        // 0: no limit
     std::string sdl_library = "libSDL2-2.0.so.0";  // opened for the window and sound
     std::string chafa_library = "libchafa.so.0";   // opened for pictures in the terminal
     TerminalGraphics terminal_graphics = TerminalGraphics::automatic;
-    std::string trace;               // file for the trace of unimplemented accesses, empty for none
+    std::string trace;  // file for the trace of unimplemented accesses, empty for none
 };
 
 bool config_parse_adapter(const char* text, AdapterConfig& adapter, std::string& error);

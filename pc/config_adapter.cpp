@@ -38,7 +38,7 @@ std::string adapter_help() {
 struct AdapterParts {
     bool have_chip = false;
     bool have_memory = false;
-    const ChipsetEntry* vesa = nullptr;        // the VESA BIOS named
+    const ChipsetEntry* vesa = nullptr;         // the VESA BIOS named
     const ChipsetEntry* bios_family = nullptr;  // a family's BIOS named
 };
 
@@ -78,8 +78,7 @@ bool read_part_name(const ChipsetEntry& entry, bool more_parts, AdapterConfig& a
     return true;
 }
 
-bool read_part_field(const std::string& field, const ChipsetEntry& entry, AdapterConfig& adapter,
-                     AdapterParts& parts) {
+bool read_part_field(const std::string& field, const ChipsetEntry& entry, AdapterConfig& adapter, AdapterParts& parts) {
     uint32_t value = 0;
     if (!field.empty() && field[0] == 'g' && entry.kind == ChipsetKind::vesa_bios) {
         if (!config_parse_unsigned(field.substr(1), value) || !valid_vesa_granularity_kb(value)) return false;

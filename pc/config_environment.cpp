@@ -12,9 +12,7 @@ bool config_from_environment(MachineConfig& config, std::string& error) {
     config = MachineConfig{};
     bool has_display = std::getenv("DISPLAY") && *std::getenv("DISPLAY");
     has_display = has_display || (std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY"));
-    config.display = has_display ? Display::window
-                     : isatty(STDOUT_FILENO) ? Display::terminal
-                                             : Display::headless;
+    config.display = has_display ? Display::window : isatty(STDOUT_FILENO) ? Display::terminal : Display::headless;
     if (const char* v = std::getenv("DOSPC_DISPLAY")) {
         std::string s(v);
         if (s == "window") config.display = Display::window;
@@ -75,7 +73,7 @@ bool config_from_environment(MachineConfig& config, std::string& error) {
             const char* name;
             TerminalGraphics kind;
         } KINDS[] = {
-            {"auto", TerminalGraphics::automatic}, {"kitty", TerminalGraphics::kitty},
+            {"auto", TerminalGraphics::automatic},  {"kitty", TerminalGraphics::kitty},
             {"sixel", TerminalGraphics::sixel},     {"iterm2", TerminalGraphics::iterm2},
             {"symbols", TerminalGraphics::symbols}, {"halfblocks", TerminalGraphics::half_blocks},
         };

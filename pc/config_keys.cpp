@@ -16,13 +16,12 @@ struct KeyName {
 // Key names of the key script with the codes the BIOS gives for them.
 const KeyName KEY_NAMES[] = {
     // name        ascii  scan
-    {"esc", 27, 0x01},      {"enter", 13, 0x1C},   {"space", 32, 0x39},   {"tab", 9, 0x0F},
-    {"backspace", 8, 0x0E}, {"f1", 0, 0x3B},       {"f2", 0, 0x3C},       {"f3", 0, 0x3D},
-    {"f4", 0, 0x3E},        {"f5", 0, 0x3F},       {"f6", 0, 0x40},       {"f7", 0, 0x41},
-    {"f8", 0, 0x42},        {"f9", 0, 0x43},       {"f10", 0, 0x44},      {"f11", 0, 0x85},
-    {"f12", 0, 0x86},       {"up", 0, 0x48},       {"down", 0, 0x50},     {"left", 0, 0x4B},
-    {"right", 0, 0x4D},     {"home", 0, 0x47},     {"end", 0, 0x4F},      {"pgup", 0, 0x49},
-    {"pgdn", 0, 0x51},      {"ins", 0, 0x52},      {"del", 0, 0x53},
+    {"esc", 27, 0x01},  {"enter", 13, 0x1C}, {"space", 32, 0x39}, {"tab", 9, 0x0F},  {"backspace", 8, 0x0E},
+    {"f1", 0, 0x3B},    {"f2", 0, 0x3C},     {"f3", 0, 0x3D},     {"f4", 0, 0x3E},   {"f5", 0, 0x3F},
+    {"f6", 0, 0x40},    {"f7", 0, 0x41},     {"f8", 0, 0x42},     {"f9", 0, 0x43},   {"f10", 0, 0x44},
+    {"f11", 0, 0x85},   {"f12", 0, 0x86},    {"up", 0, 0x48},     {"down", 0, 0x50}, {"left", 0, 0x4B},
+    {"right", 0, 0x4D}, {"home", 0, 0x47},   {"end", 0, 0x4F},    {"pgup", 0, 0x49}, {"pgdn", 0, 0x51},
+    {"ins", 0, 0x52},   {"del", 0, 0x53},
 };
 
 // The scan code of the key that types `ascii` on the US keyboard (0 when no

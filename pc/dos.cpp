@@ -90,9 +90,7 @@ void dos_init(const std::vector<std::string>& args, uint32_t memory_kb) {
 int dos_argc() { return static_cast<int>(dos.arg_strings.size()); }
 char** dos_argv() { return dos.arg_pointers.data(); }
 
-FILE* dos_fopen(const char* dos_name, const char* mode) {
-    return std::fopen(dos_host_path(dos_name).c_str(), mode);
-}
+FILE* dos_fopen(const char* dos_name, const char* mode) { return std::fopen(dos_host_path(dos_name).c_str(), mode); }
 
 int dos_fclose(FILE* file) { return std::fclose(file); }
 

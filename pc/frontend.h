@@ -4,10 +4,10 @@
 #include "config.h"
 
 struct Frontend {
-    void (*poll)();         // pump input (keys, close); called at wait points
-    bool (*frame)();        // a frame is due on the virtual clock: show the screen;
-                            // true when the picture changed
-    void (*shutdown)();     // program ended: restore the terminal, close the window
+    void (*poll)();      // pump input (keys, close); called at wait points
+    bool (*frame)();     // a frame is due on the virtual clock: show the screen;
+                         // true when the picture changed
+    void (*shutdown)();  // program ended: restore the terminal, close the window
 };
 
 // Starts the configured frontend.  Window falls back to the terminal when

@@ -11,7 +11,6 @@
 #include "config.h"
 #include "program_exit.h"
 
-
 // Builds a fresh machine: clock at 0, BIOS data area as a BIOS leaves it,
 // vectors, timer, keyboard, video card and FM chip per the configuration.
 // `args` become the DOS argument list (argument zero first).  False, with a
@@ -29,12 +28,12 @@ void machine_message(const char* format, ...) __attribute__((format(printf, 1, 2
 // --- interrupts (pic.cpp) ---
 void interrupts_init();
 void interrupts_raise_irq0();
-void interrupts_service();          // delivers a pending IRQ0 when allowed
-uint64_t interrupts_delivered();    // IRQ0 deliveries since boot
+void interrupts_service();        // delivers a pending IRQ0 when allowed
+uint64_t interrupts_delivered();  // IRQ0 deliveries since boot
 
 // --- timer (pit.cpp) ---
 void pit_init();
-uint32_t pit_divisor();             // 1 to 65536
+uint32_t pit_divisor();  // 1 to 65536
 
 // --- keyboard (keyboard.cpp) ---
 void keyboard_init(const std::vector<KeyEntry>& script);
@@ -44,7 +43,7 @@ int keyboard_buffered();
 // surface call: a wait, a key call, or a port or video memory access made
 // outside interrupt handlers and the BIOS.
 void keyboard_break();
-bool keyboard_break_pending();      // async-signal-safe
+bool keyboard_break_pending();  // async-signal-safe
 void keyboard_check_break();
 void keyboard_check_break_at_access();
 // What takes a snapshot when the key script asks for one (the snapshots,
@@ -65,10 +64,9 @@ struct FirmwareCall {
 void machine_fail(const std::string& message);
 bool machine_failed();
 
-
 // --- snapshots (snapshot.cpp) ---
 void snapshot_init(const std::string& folder);
-void snapshot_take();               // NNN.png when a folder is configured
+void snapshot_take();  // NNN.png when a folder is configured
 bool snapshot_write_png(const std::string& path);
 // Writes a picture (rows of RGB bytes) as PNG to an open file.
 bool snapshot_write_rgb(FILE* file, uint32_t width, uint32_t height, const uint8_t* rgb);

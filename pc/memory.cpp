@@ -45,9 +45,7 @@ void memory_for_each_piece(uint32_t address, uint32_t count, InVideo in_video, O
 
 }  // namespace
 
-void memory_init() {
-    memory = MemoryState{};
-}
+void memory_init() { memory = MemoryState{}; }
 
 void memory_map_video(const VideoWindow& window) { memory.video = window; }
 

@@ -55,14 +55,14 @@ constexpr uint16_t MEM_VIDEO_ROM_SEGMENT = 0xC000;  // the video BIOS ROM
 // The BIOS data area: segment 0x40 and the offsets of what the BIOS keeps
 // there.
 constexpr uint16_t BDA_SEGMENT = 0x40;
-constexpr uint16_t BDA_EQUIPMENT = 0x10;       // bits 4-5: the initial video mode
+constexpr uint16_t BDA_EQUIPMENT = 0x10;  // bits 4-5: the initial video mode
 constexpr uint16_t BDA_VIDEO_MODE = 0x49;
 constexpr uint16_t BDA_COLUMNS = 0x4A;
 constexpr uint16_t BDA_PAGE_SIZE = 0x4C;
 constexpr uint16_t BDA_CURSOR_POS = 0x50;
 constexpr uint16_t BDA_CURSOR_SHAPE = 0x60;
 constexpr uint16_t BDA_CRTC_PORT = 0x63;
-constexpr uint16_t BDA_TICKS = 0x6C;           // timer ticks since midnight
+constexpr uint16_t BDA_TICKS = 0x6C;  // timer ticks since midnight
 constexpr uint16_t BDA_MIDNIGHT = 0x70;
 constexpr uint16_t BDA_ROWS_MINUS_ONE = 0x84;  // text rows on screen, minus one
 constexpr uint16_t BDA_CHAR_HEIGHT = 0x85;     // scan lines per character
@@ -72,17 +72,17 @@ constexpr uint16_t BDA_VGA_FLAGS = 0x89;
 
 // ---------------------------------------------------------------- port numbers
 // The standard ports a program addresses.
-constexpr uint16_t PORT_PIC_COMMAND = 0x20;        // interrupt controller; EOI goes here
+constexpr uint16_t PORT_PIC_COMMAND = 0x20;  // interrupt controller; EOI goes here
 constexpr uint16_t PORT_PIC_MASK = 0x21;
-constexpr uint16_t PORT_PIT_CHANNEL0 = 0x40;       // timer channel 0: divisor, low byte first
+constexpr uint16_t PORT_PIT_CHANNEL0 = 0x40;  // timer channel 0: divisor, low byte first
 constexpr uint16_t PORT_PIT_CONTROL = 0x43;
-constexpr uint16_t PORT_DELAY = 0x80;              // POST code port: writes only take a bus cycle
-constexpr uint16_t PORT_FM_ADDRESS = 0x388;        // FM chip: register index and status
+constexpr uint16_t PORT_DELAY = 0x80;        // POST code port: writes only take a bus cycle
+constexpr uint16_t PORT_FM_ADDRESS = 0x388;  // FM chip: register index and status
 constexpr uint16_t PORT_FM_DATA = 0x389;
 constexpr uint16_t PORT_VGA_MISC_WRITE = 0x3C2;
-constexpr uint16_t PORT_VGA_SEQUENCER = 0x3C4;     // index; data at + 1
+constexpr uint16_t PORT_VGA_SEQUENCER = 0x3C4;  // index; data at + 1
 constexpr uint16_t PORT_VGA_DAC_WRITE_INDEX = 0x3C8;
-constexpr uint16_t PORT_VGA_DAC_DATA = 0x3C9;      // red, green, blue in turn, 6 bits each
+constexpr uint16_t PORT_VGA_DAC_DATA = 0x3C9;  // red, green, blue in turn, 6 bits each
 constexpr uint16_t PORT_VGA_MISC_READ = 0x3CC;
 constexpr uint16_t PORT_VGA_GRAPHICS = 0x3CE;      // index; data at + 1
 constexpr uint16_t PORT_VGA_CRTC = 0x3D4;          // colour: index; data at + 1
@@ -92,15 +92,15 @@ constexpr uint8_t SEQ_MAP_MASK = 0x02;             // sequencer: planes written
 constexpr uint8_t GC_READ_MAP = 0x04;              // graphics controller: plane read
 
 // The Super VGA chipsets' own ports.
-constexpr uint16_t PORT_HERCULES_CONFIG = 0x3BF;   // Tseng ET4000 extension key, first half
-constexpr uint16_t PORT_CGA_MODE_CONTROL = 0x3D8;  // Tseng ET4000 extension key, second half
-constexpr uint16_t PORT_MONO_MODE_CONTROL = 0x3B8; // the second half on a monochrome card
-constexpr uint16_t PORT_TSENG_SEGMENT = 0x3CD;     // Tseng segment select: read and write bank
-constexpr uint16_t PORT_AHEAD_A_PAGE = 0x3D0;      // Ahead A: the bank's upper bits
-constexpr uint16_t PORT_CHIPS_EXTENSION = 0x3D6;   // Chips and Technologies: index; data at + 1
-constexpr uint16_t PORT_CHIPS_SETUP = 0x46E8;      // Chips and Technologies setup control
+constexpr uint16_t PORT_HERCULES_CONFIG = 0x3BF;    // Tseng ET4000 extension key, first half
+constexpr uint16_t PORT_CGA_MODE_CONTROL = 0x3D8;   // Tseng ET4000 extension key, second half
+constexpr uint16_t PORT_MONO_MODE_CONTROL = 0x3B8;  // the second half on a monochrome card
+constexpr uint16_t PORT_TSENG_SEGMENT = 0x3CD;      // Tseng segment select: read and write bank
+constexpr uint16_t PORT_AHEAD_A_PAGE = 0x3D0;       // Ahead A: the bank's upper bits
+constexpr uint16_t PORT_CHIPS_EXTENSION = 0x3D6;    // Chips and Technologies: index; data at + 1
+constexpr uint16_t PORT_CHIPS_SETUP = 0x46E8;       // Chips and Technologies setup control
 constexpr uint16_t PORT_CHIPS_GLOBAL_ENABLE = 0x103;
-constexpr uint16_t PORT_OAK_EXTENSION = 0x3DE;     // Oak: index; data at + 1
+constexpr uint16_t PORT_OAK_EXTENSION = 0x3DE;  // Oak: index; data at + 1
 
 // The DAC holds 256 colours of three bytes (red, green, blue; 0 to 63).
 constexpr uint16_t PALETTE_BYTES = 768;

@@ -45,8 +45,8 @@ void pit_load(uint32_t count) {
 
 uint16_t pit_current_count() {
     uint64_t elapsed = clock_now() - pit.start_ns;
-    uint64_t input_ticks = static_cast<uint64_t>(
-        static_cast<unsigned __int128>(elapsed) * PIT_INPUT_HZ / 1'000'000'000u);
+    uint64_t input_ticks =
+        static_cast<uint64_t>(static_cast<unsigned __int128>(elapsed) * PIT_INPUT_HZ / 1'000'000'000u);
     return static_cast<uint16_t>(pit.count - (input_ticks % pit.count));
 }
 
@@ -89,8 +89,8 @@ uint8_t pit_read(uint16_t port) {
 
 // The BIOS timer handler: counts ticks since midnight and acknowledges.
 void bios_int8() {
-    uint32_t ticks = static_cast<uint32_t>(bda_read16(BDA_TICKS)) |
-                     (static_cast<uint32_t>(bda_read16(BDA_TICKS + 2)) << 16);
+    uint32_t ticks =
+        static_cast<uint32_t>(bda_read16(BDA_TICKS)) | (static_cast<uint32_t>(bda_read16(BDA_TICKS + 2)) << 16);
     if (++ticks >= BIOS_TICKS_PER_DAY) {
         ticks = 0;
         bda_write8(BDA_MIDNIGHT, 1);

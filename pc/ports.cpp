@@ -39,12 +39,9 @@ void ports_write(uint16_t port, uint8_t value) {
 
 }  // namespace
 
-void ports_init() {
-    bus = PortBus{};
-}
+void ports_init() { bus = PortBus{}; }
 
-void ports_map(uint16_t first, uint16_t last, PortReader reader, PortWriter writer,
-               PortNextChange next_change) {
+void ports_map(uint16_t first, uint16_t last, PortReader reader, PortWriter writer, PortNextChange next_change) {
     if (bus.device_count >= PORTS_MAX_DEVICES)
         message_fatal("port table full: more than %d devices mapped on the port bus", PORTS_MAX_DEVICES);
     bus.devices[bus.device_count] = {reader, writer, next_change};

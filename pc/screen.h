@@ -9,20 +9,20 @@
 struct ScreenImage {
     uint32_t width = 0;
     uint32_t height = 0;
-    std::vector<uint8_t> rgb;   // width * height * 3 bytes, rows top to bottom
+    std::vector<uint8_t> rgb;  // width * height * 3 bytes, rows top to bottom
     // The same picture as colour numbers and their colours (0xRRGGBB): a
     // screen never shows more than 256 colours at once.
     std::vector<uint8_t> indexes;
     std::array<uint32_t, 256> palette{};
-    std::string mode_name;      // e.g. "80x25 text", "320x200x256"
-    bool text = true;           // a text mode is on screen
+    std::string mode_name;  // e.g. "80x25 text", "320x200x256"
+    bool text = true;       // a text mode is on screen
 };
 
 // A text screen as its characters: each cell the character's code in the
 // card's character set (code page 437) and its two colours (0xRRGGBB).
 struct ScreenTextCell {
     uint8_t code = ' ';
-    bool blink = false;         // the attribute blinks the character
+    bool blink = false;  // the attribute blinks the character
     uint32_t foreground = 0, background = 0;
 };
 

@@ -34,7 +34,8 @@ std::string trace_caller_name(const void* return_address) {
     if (!dladdr(call, &info) || !info.dli_fname) return "unknown";
     const char* slash = std::strrchr(info.dli_fname, '/');
     char offset[32];
-    std::snprintf(offset, sizeof offset, "+0x%zx", static_cast<size_t>(call - static_cast<const char*>(info.dli_fbase)));
+    std::snprintf(offset, sizeof offset, "+0x%zx",
+                  static_cast<size_t>(call - static_cast<const char*>(info.dli_fbase)));
     std::string name = std::string(slash ? slash + 1 : info.dli_fname) + offset;
     if (info.dli_sname) name += " (" + trace_demangled(info.dli_sname) + ")";
     return name;
@@ -69,9 +70,7 @@ void trace_close() {
     trace_log = TraceLog{};
 }
 
-TraceCaller::TraceCaller(const void* return_address) : outer_(trace_log.caller) {
-    trace_log.caller = return_address;
-}
+TraceCaller::TraceCaller(const void* return_address) : outer_(trace_log.caller) { trace_log.caller = return_address; }
 
 TraceCaller::~TraceCaller() { trace_log.caller = outer_; }
 

@@ -17,7 +17,7 @@
 struct TraceLog {
     FILE* file = nullptr;
     std::unordered_set<std::string> seen;  // each line's access and caller address
-    const void* caller = nullptr;           // return address of the surface call being served
+    const void* caller = nullptr;          // return address of the surface call being served
 };
 
 // Starts a new trace in `path` (emptied), or none for an empty path; false
@@ -30,13 +30,13 @@ void trace_close();
 // address, and a trace line names it as the caller.  Nested calls (an
 // interrupt handler's port access) name their own and restore the outer one.
 class TraceCaller {
-public:
+  public:
     explicit TraceCaller(const void* return_address);
     ~TraceCaller();
     TraceCaller(const TraceCaller&) = delete;
     TraceCaller& operator=(const TraceCaller&) = delete;
 
-private:
+  private:
     const void* outer_;
 };
 

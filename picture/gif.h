@@ -15,17 +15,17 @@
 typedef uint8_t Palette[PALETTE_BYTES];
 
 // ---------------------------------------------------------------- results
-constexpr int16_t GIF_OK = 0;           // decoded, or the stream ended where a block could start
-constexpr int16_t GIF_ERR_OPEN = -1;    // the file cannot be opened
-constexpr int16_t GIF_ERR_MEMORY = -2;  // no memory for the stream buffer or the LZW table
-constexpr int16_t GIF_ERR_DATA = -3;    // unknown block introducer or bad image data
-constexpr int16_t GIF_ERR_NOT_GIF = -4; // the bytes at the position do not start with "GIF"
+constexpr int16_t GIF_OK = 0;            // decoded, or the stream ended where a block could start
+constexpr int16_t GIF_ERR_OPEN = -1;     // the file cannot be opened
+constexpr int16_t GIF_ERR_MEMORY = -2;   // no memory for the stream buffer or the LZW table
+constexpr int16_t GIF_ERR_DATA = -3;     // unknown block introducer or bad image data
+constexpr int16_t GIF_ERR_NOT_GIF = -4;  // the bytes at the position do not start with "GIF"
 
 // ---------------------------------------------------------------- sizes
 constexpr uint16_t GIF_STREAM_BUFFER_SIZE = 10240;
-constexpr int16_t GIF_MAX_CODES = 4096;     // entries of each LZW table
-constexpr int16_t GIF_MAX_CODE_SIZE = 12;   // widest code, in bits
-constexpr int16_t GIF_LINE_SIZE = 2050;     // bytes of the magnified row buffer
+constexpr int16_t GIF_MAX_CODES = 4096;    // entries of each LZW table
+constexpr int16_t GIF_MAX_CODE_SIZE = 12;  // widest code, in bits
+constexpr int16_t GIF_LINE_SIZE = 2050;    // bytes of the magnified row buffer
 // Pixels one step of a string's expansion copies: every string keeps its
 // last pixels in a block of this many bytes.  Buffers a string expands into
 // have this many bytes of room past the string's end, since the last block
@@ -91,11 +91,11 @@ extern GifLzwEntry* gif_table;
 
 // Why the LZW decoder ended an image.
 enum GifLzwResult : int16_t {
-    GIF_LZW_OK = 0,              // the end code came and the rest of the data was skipped
-    GIF_LZW_BAD_CODE_SIZE = -1,  // a minimum code size outside 1 to 11
-    GIF_LZW_UNDEFINED_CODE = -2, // a code beyond the next entry, or the next entry with no string before it
-    GIF_LZW_DATA_ENDED = -3,     // the closing zero-length sub-block came before the end code
-    GIF_LZW_FILE_ENDED = -4,     // the file ended before the closing zero-length sub-block
+    GIF_LZW_OK = 0,               // the end code came and the rest of the data was skipped
+    GIF_LZW_BAD_CODE_SIZE = -1,   // a minimum code size outside 1 to 11
+    GIF_LZW_UNDEFINED_CODE = -2,  // a code beyond the next entry, or the next entry with no string before it
+    GIF_LZW_DATA_ENDED = -3,      // the closing zero-length sub-block came before the end code
+    GIF_LZW_FILE_ENDED = -4,      // the file ended before the closing zero-length sub-block
 };
 
 // LZW and data reader state.  The bit buffer holds the bits read but not

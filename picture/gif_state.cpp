@@ -10,8 +10,7 @@ const GifDacConversion GIF_DAC_CONVERSION[8] = {
     {0xF0, 17, 6},  // 4 bits: 16 values
     {0xF8, 33, 7},  // 5 bits: 32 values
     {0xFC, 1, 2},   // 6 bits and more: the top six bits
-    {0xFC, 1, 2},
-    {0xFC, 1, 2},
+    {0xFC, 1, 2},  {0xFC, 1, 2},
 };
 
 const uint8_t GIF_INTERLACE_START[4] = {0, 4, 2, 1};

@@ -19,14 +19,10 @@ void gif_skip_bytes(uint16_t count) {
 
 // Moves to the picture's first byte.  A position past the end of the file
 // simply reads as the end of the file.
-void gif_seek(uint32_t position) {
-    std::fseek(gif_stream, static_cast<long>(position), SEEK_SET);
-}
+void gif_seek(uint32_t position) { std::fseek(gif_stream, static_cast<long>(position), SEEK_SET); }
 
 // The signature, compared one byte at a time up to the first mismatch.
-bool gif_signature_ok() {
-    return gif_expect_byte('G') == 0 && gif_expect_byte('I') == 0 && gif_expect_byte('F') == 0;
-}
+bool gif_signature_ok() { return gif_expect_byte('G') == 0 && gif_expect_byte('I') == 0 && gif_expect_byte('F') == 0; }
 
 // The global colour table loaded again after an image that had its own.
 void gif_restore_global_table() {
@@ -104,24 +100,23 @@ int16_t gif_walk_blocks(uint16_t resolution, uint16_t width, uint16_t height) {
     for (;;) {
         int introducer = std::getc(gif_stream);
         switch (introducer) {
-            case GIF_IMAGE_INTRODUCER: {
-                uint16_t delay_cs = gif_delay_cs;
-                if (gif_read_image(resolution) != GIF_OK) return GIF_ERR_DATA;
-                if (rounds == 1) ++images;
-                if (!gif_after_image(delay_cs)) return GIF_OK;
-                break;
-            }
-            case GIF_EXTENSION_INTRODUCER:
-                if (!gif_read_extension()) return GIF_OK;
-                break;
-            case GIF_TRAILER:
-            case EOF:  // a stream that stops where a block could start is complete
-                if (!gif_plays_again(images, rounds)) return GIF_OK;
-                ++rounds;
-                gif_restart(first_block, width, height);
-                break;
-            default:
-                return GIF_ERR_DATA;
+        case GIF_IMAGE_INTRODUCER: {
+            uint16_t delay_cs = gif_delay_cs;
+            if (gif_read_image(resolution) != GIF_OK) return GIF_ERR_DATA;
+            if (rounds == 1) ++images;
+            if (!gif_after_image(delay_cs)) return GIF_OK;
+            break;
+        }
+        case GIF_EXTENSION_INTRODUCER:
+            if (!gif_read_extension()) return GIF_OK;
+            break;
+        case GIF_TRAILER:
+        case EOF:  // a stream that stops where a block could start is complete
+            if (!gif_plays_again(images, rounds)) return GIF_OK;
+            ++rounds;
+            gif_restart(first_block, width, height);
+            break;
+        default: return GIF_ERR_DATA;
         }
     }
 }

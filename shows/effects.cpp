@@ -78,7 +78,8 @@ void effect_pulse_walk(uint8_t* source, uint16_t a, uint16_t b, uint16_t c) {
         effect_dim(work, source, {a, b, c}, static_cast<uint16_t>(n));
         // The walk changes the source, not the working copy: its steps
         // reach the screen with the next pulse's first upload.
-        for (uint16_t e = 0; e < EFFECT_WALK_ENTRIES; ++e) effect_walk_entry(static_cast<uint16_t>(EFFECT_WALK_FIRST_ENTRY + e));
+        for (uint16_t e = 0; e < EFFECT_WALK_ENTRIES; ++e)
+            effect_walk_entry(static_cast<uint16_t>(EFFECT_WALK_FIRST_ENTRY + e));
         palette_upload(0, 255, work);
     }
 }

@@ -6,9 +6,9 @@
 #include <cstdint>
 
 constexpr uint32_t EFFECT_INITIAL_SEED = 453453;
-constexpr uint16_t EFFECT_PULSE_STEP = 10;       // cycleshow: 100, 90, ..., 10 per cent
-constexpr uint16_t EFFECT_PULSE_WALK_STEP = 2;   // textshow: 100, 98, ..., 2 per cent
-constexpr uint16_t EFFECT_PASS_PAUSE_MS = 100;   // cycleshow's pause before each pass
+constexpr uint16_t EFFECT_PULSE_STEP = 10;      // cycleshow: 100, 90, ..., 10 per cent
+constexpr uint16_t EFFECT_PULSE_WALK_STEP = 2;  // textshow: 100, 98, ..., 2 per cent
+constexpr uint16_t EFFECT_PASS_PAUSE_MS = 100;  // cycleshow's pause before each pass
 // textshow's walk moves these three entries of its source palette.
 constexpr uint16_t EFFECT_WALK_FIRST_ENTRY = 21;
 constexpr uint16_t EFFECT_WALK_ENTRIES = 3;

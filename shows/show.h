@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-constexpr uint32_t SHOW_PICTURE_BYTES = 64000;  // 200 rows of 320, top row first
+constexpr uint32_t SHOW_PICTURE_BYTES = 64000;     // 200 rows of 320, top row first
 constexpr uint32_t SHOW_TEXT_SCREEN_BYTES = 8000;  // 50 rows of 80 character/attribute pairs
-constexpr uint16_t SHOW_MODE_GRAPHICS = 0x0013;  // 320x200, 256 colours
-constexpr uint16_t SHOW_MODE_TEXT = 0x0003;      // 80x25 text
+constexpr uint16_t SHOW_MODE_GRAPHICS = 0x0013;    // 320x200, 256 colours
+constexpr uint16_t SHOW_MODE_TEXT = 0x0003;        // 80x25 text
 constexpr int SHOW_EXIT_NO_MEMORY = 1;
 
 // The data a show carries inside its program.  The palette is written at
@@ -16,9 +16,9 @@ constexpr int SHOW_EXIT_NO_MEMORY = 1;
 struct ShowData {
     const uint8_t* song;
     uint32_t song_size;
-    uint8_t* palette;             // 768 bytes
-    const uint8_t* picture;       // 64000 bytes, picture shows only
-    const uint8_t* text_screen;   // 8000 bytes, textshow only
+    uint8_t* palette;            // 768 bytes
+    const uint8_t* picture;      // 64000 bytes, picture shows only
+    const uint8_t* text_screen;  // 8000 bytes, textshow only
 };
 
 enum ShowKind : uint8_t { SHOW_PICTURE, SHOW_TEXT };

@@ -18,7 +18,7 @@ struct SvgaAdapter {
     uint16_t memory_kb;       // video memory; 256 unless detection learned more
     uint16_t granularity_kb;  // bank step of bank_routine: 64, 16 or 4
     SvgaBankRoutine bank_routine;
-    uint16_t ati_port;        // I/O port of the ATI extended registers
+    uint16_t ati_port;  // I/O port of the ATI extended registers
     uint16_t is_vesa;
     uint16_t is_ati;
     uint16_t is_everex;
@@ -52,17 +52,17 @@ struct SvgaRowStart {
     uint16_t bank;
 };
 
-extern int16_t svga_mode;                 // kit mode last entered; -1 after a failure
+extern int16_t svga_mode;  // kit mode last entered; -1 after a failure
 extern uint16_t svga_video_segment;
 extern uint16_t svga_width;
 extern uint16_t svga_height;
 extern uint16_t svga_bytes_per_line;
 extern uint16_t svga_colours_max;
-extern uint16_t svga_granularity_kb;      // bank step of the current mode
-extern uint16_t svga_bank;                // bank last selected; SVGA_NO_BANK: unknown
-extern uint16_t svga_vesa_granularity_kb; // WinGranularity of the VESA mode last entered
+extern uint16_t svga_granularity_kb;       // bank step of the current mode
+extern uint16_t svga_bank;                 // bank last selected; SVGA_NO_BANK: unknown
+extern uint16_t svga_vesa_granularity_kb;  // WinGranularity of the VESA mode last entered
 extern SvgaRowStart svga_row_table[SVGA_ROW_TABLE_SIZE];
-extern uint16_t svga_saved_text_mode;     // text mode word put back at exit
+extern uint16_t svga_saved_text_mode;  // text mode word put back at exit
 
 // Sets the kit's state to its program-start values.
 void svga_init();

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 void adapter_take(SvgaBankRoutine routine, uint16_t granularity_kb) {
     svga_adapter.bank_routine = routine;
     svga_adapter.granularity_kb = granularity_kb;

@@ -34,8 +34,7 @@ struct ChipsetModes {
 const ChipsetModes CHIPSET_MODES[] = {
     // Compaq has one 256-colour mode, 640 wide with 1024 bytes per line,
     // for every kit mode.
-    {&SvgaAdapter::is_compaq,
-     {{0x2E, 0, 640, 1024}, {0x2E, 0, 640, 1024}, {0x2E, 0, 640, 1024}, {0x2E, 0, 640, 1024}}},
+    {&SvgaAdapter::is_compaq, {{0x2E, 0, 640, 1024}, {0x2E, 0, 640, 1024}, {0x2E, 0, 640, 1024}, {0x2E, 0, 640, 1024}}},
     {&SvgaAdapter::is_genoa, {{0x7E, 0, 0, 0}, {0x5C, 0, 0, 0}, {0x5E, 0, 0, 0}, {0x5E, 0, 800, 0}}},
     {&SvgaAdapter::is_ncr, {{0x5E, 0, 0, 0}, {0x5F, 0, 0, 0}, {0x5C, 0, 0, 0}, {0x5C, 0, 800, 0}}},
     {&SvgaAdapter::is_oak, {{0x53, 0, 0, 0}, {0x53, 0, 0, 0}, {0x54, 0, 0, 0}, {0x54, 0, 800, 0}}},
@@ -45,8 +44,7 @@ const ChipsetModes CHIPSET_MODES[] = {
     {&SvgaAdapter::is_ati, {{0x61, 0, 0, 0}, {0x62, 0, 0, 0}, {0x63, 0, 0, 0}, {0x64, 0, 0, 0}}},
     {&SvgaAdapter::is_trident_8900, {{0x5C, 0, 0, 0}, {0x5D, 0, 0, 0}, {0x5E, 0, 0, 0}, {0x62, 0, 0, 0}}},
     {&SvgaAdapter::is_trident, {{0x5C, 0, 0, 0}, {0x5D, 0, 0, 0}, {0x5E, 0, 0, 0}, {0x5E, 0, 800, 0}}},
-    {&SvgaAdapter::is_video7,
-     {{0x6F05, 0x66, 0, 0}, {0x6F05, 0x67, 0, 0}, {0x6F05, 0x69, 0, 0}, {0x6F05, 0x6A, 0, 0}}},
+    {&SvgaAdapter::is_video7, {{0x6F05, 0x66, 0, 0}, {0x6F05, 0x67, 0, 0}, {0x6F05, 0x69, 0, 0}, {0x6F05, 0x6A, 0, 0}}},
     {&SvgaAdapter::is_chips, {{0x78, 0, 0, 0}, {0x79, 0, 0, 0}, {0x7B, 0, 0, 0}, {0x7B, 0, 800, 0}}},
     {&SvgaAdapter::is_paradise, {{0x5E, 0, 0, 0}, {0x5F, 0, 0, 0}, {0x5F, 0, 640, 0}, {0x5F, 0, 640, 0}}},
     {&SvgaAdapter::is_tseng, {{0x2D, 0, 0, 0}, {0x2E, 0, 0, 0}, {0x30, 0, 0, 0}, {0x38, 0, 0, 0}}},

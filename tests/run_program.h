@@ -12,9 +12,9 @@
 #include <vector>
 
 struct ProgramResult {
-    int status = -1;      // exit status, or 128 + signal
-    std::string out;      // standard output
-    std::string err;      // standard error
+    int status = -1;  // exit status, or 128 + signal
+    std::string out;  // standard output
+    std::string err;  // standard error
 };
 
 // The build folder (set by CTest for every test program).
@@ -25,8 +25,7 @@ inline std::string test_build_dir() {
 
 // Runs `argv` (argv[0] a path or a name looked up in PATH) in `cwd` with the
 // extra environment `env` ("NAME=value"); DOSPC_DISPLAY defaults to headless.
-inline ProgramResult run_program(const std::vector<std::string>& argv,
-                                 const std::vector<std::string>& env = {},
+inline ProgramResult run_program(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
                                  const std::string& cwd = "") {
     char out_name[] = "/tmp/kelvor_out_XXXXXX";
     char err_name[] = "/tmp/kelvor_err_XXXXXX";

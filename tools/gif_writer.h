@@ -12,29 +12,29 @@
 #include <vector>
 
 struct GifWriterExtension {
-    uint8_t label;                          // 0xF9 graphic control, 0xFE comment, ...
+    uint8_t label;  // 0xF9 graphic control, 0xFE comment, ...
     std::vector<std::vector<uint8_t>> blocks;
 };
 
 struct GifWriterImage {
     uint16_t left = 0, top = 0, width = 0, height = 0;
     bool interlaced = false;
-    std::vector<uint8_t> local_table;       // red, green, blue; 2 to 256 entries, a power of two
-    std::vector<uint8_t> pixels;            // width x height, rows top to bottom
-    int min_code_size = -1;                 // -1: from the colour count (at least 2)
-    bool clear_when_full = true;            // false: keep 12-bit codes (deferred clear)
-    size_t block_size = 255;                // bytes per data sub-block
-    bool raw = false;                       // `data` follows the code size byte as it stands
-    std::vector<uint8_t> data;              // (sub-blocks included)
+    std::vector<uint8_t> local_table;            // red, green, blue; 2 to 256 entries, a power of two
+    std::vector<uint8_t> pixels;                 // width x height, rows top to bottom
+    int min_code_size = -1;                      // -1: from the colour count (at least 2)
+    bool clear_when_full = true;                 // false: keep 12-bit codes (deferred clear)
+    size_t block_size = 255;                     // bytes per data sub-block
+    bool raw = false;                            // `data` follows the code size byte as it stands
+    std::vector<uint8_t> data;                   // (sub-blocks included)
     std::vector<GifWriterExtension> extensions;  // written before the descriptor
 };
 
 struct GifWriterPicture {
     std::string version = "89a";
     uint16_t width = 0, height = 0;
-    uint8_t resolution = 7;                 // colour resolution field, 0 to 7
+    uint8_t resolution = 7;  // colour resolution field, 0 to 7
     uint8_t background = 0;
-    std::vector<uint8_t> global_table;      // empty: none
+    std::vector<uint8_t> global_table;  // empty: none
     std::vector<GifWriterImage> images;
     bool trailer = true;
 };
@@ -122,8 +122,7 @@ inline std::vector<uint8_t> gif_writer_lzw(const std::vector<uint8_t>& pixels, i
 }
 
 // The rows of an image in the order an interlaced stream carries them.
-inline std::vector<uint8_t> gif_writer_interlace(const std::vector<uint8_t>& pixels, uint16_t width,
-                                                 uint16_t height) {
+inline std::vector<uint8_t> gif_writer_interlace(const std::vector<uint8_t>& pixels, uint16_t width, uint16_t height) {
     static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
     std::vector<uint8_t> out;
     out.reserve(pixels.size());
@@ -140,8 +139,7 @@ inline std::vector<uint8_t> gif_writer_sub_blocks(const std::vector<uint8_t>& da
     for (size_t at = 0; at < data.size(); at += block_size) {
         size_t n = std::min(block_size, data.size() - at);
         out.push_back(static_cast<uint8_t>(n));
-        out.insert(out.end(), data.begin() + static_cast<ptrdiff_t>(at),
-                   data.begin() + static_cast<ptrdiff_t>(at + n));
+        out.insert(out.end(), data.begin() + static_cast<ptrdiff_t>(at), data.begin() + static_cast<ptrdiff_t>(at + n));
     }
     out.push_back(0);
     return out;

@@ -26,9 +26,9 @@
 
 namespace {
 
-constexpr uint16_t AUDIO_DEVICE_SAMPLES = 512;                       // about 10 ms
-constexpr uint32_t AUDIO_CUSHION_SAMPLES = FM_SAMPLE_RATE / 100;     // 10 ms queued ahead
-constexpr uint32_t AUDIO_MOST_QUEUED = FM_SAMPLE_RATE * 6 / 100;     // 60 ms
+constexpr uint16_t AUDIO_DEVICE_SAMPLES = 512;                    // about 10 ms
+constexpr uint32_t AUDIO_CUSHION_SAMPLES = FM_SAMPLE_RATE / 100;  // 10 ms queued ahead
+constexpr uint32_t AUDIO_MOST_QUEUED = FM_SAMPLE_RATE * 6 / 100;  // 60 ms
 
 constexpr int AUDIO_VOLUME_STEP = 10;  // percent
 

@@ -30,9 +30,7 @@ constexpr uint8_t FM_TIMER_FLAG_RESET = 0x80;
 // The chip's state lives in the machine record.
 constexpr FmChipState& chip = the_machine.fm.chip;
 
-uint64_t fm_timer_period(const FmTimer& timer) {
-    return (256u - chip.registers[timer.count_register]) * timer.step_ns;
-}
+uint64_t fm_timer_period(const FmTimer& timer) { return (256u - chip.registers[timer.count_register]) * timer.step_ns; }
 
 bool fm_timer_masked(const FmTimer& timer) { return (chip.timer_control & timer.flag) != 0; }
 

@@ -12,11 +12,11 @@ constexpr uint32_t FM_SAMPLE_RATE = 49716;
 // One register write as the chip saw it, with the status reads that the
 // program made around it (the delays a driver puts between port writes).
 struct FmRegisterWrite {
-    uint64_t time_ns;               // virtual time at which the value arrived
+    uint64_t time_ns;  // virtual time at which the value arrived
     uint8_t reg;
     uint8_t value;
-    uint16_t status_reads_before;   // between the register number and the value
-    uint16_t status_reads_after;    // after the value, until the next register number
+    uint16_t status_reads_before;  // between the register number and the value
+    uint16_t status_reads_after;   // after the value, until the next register number
 };
 
 // Starts (or restarts) the log of register writes; it is empty and off at boot.

@@ -66,11 +66,11 @@ struct FmAudioState {
     const SdlLibrary* sdl = nullptr;  // set while a device is open
     uint32_t device = 0;              // SDL_AudioDeviceID
     bool muted = false;
-    int volume = 100;                 // percent
-    bool draining = false;            // the queue is running down to the cushion
-    bool paused = false;              // the chip is silent and the queue has played out
+    int volume = 100;       // percent
+    bool draining = false;  // the queue is running down to the cushion
+    bool paused = false;    // the chip is silent and the queue has played out
     std::vector<int16_t> silence;
-    std::vector<int16_t> scaled;      // samples at the volume
+    std::vector<int16_t> scaled;  // samples at the volume
 };
 
 // A recording in progress (wav.cpp).

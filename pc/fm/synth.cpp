@@ -31,9 +31,9 @@ constexpr uint8_t FM_TEST_REGISTER = 0x01;
 constexpr uint8_t FM_WAVE_SELECT_ENABLE = 0x20;
 constexpr uint8_t FM_WAVE_FIRST = 0xE0;
 constexpr uint8_t FM_WAVE_LAST = 0xF5;
-constexpr uint8_t FM_KEY_FIRST = 0xB0;       // B0-B8: bit 5 keys the channel on
+constexpr uint8_t FM_KEY_FIRST = 0xB0;  // B0-B8: bit 5 keys the channel on
 constexpr uint8_t FM_KEY_ON = 0x20;
-constexpr uint8_t FM_RHYTHM = 0xBD;          // bit 5 rhythm mode, bits 0-4 its five instruments
+constexpr uint8_t FM_RHYTHM = 0xBD;  // bit 5 rhythm mode, bits 0-4 its five instruments
 constexpr int FM_CHANNELS = 9;
 // A released voice still gives the core's resting output: 0 or -1 by the
 // phase of its sine, so up to one step below zero a channel.
@@ -130,7 +130,7 @@ void fm_synth_render_to(uint64_t time_ns) {
     }
     while (synth.position < target) {
         uint32_t count = static_cast<uint32_t>(target - synth.position < FM_RENDER_CHUNK ? target - synth.position
-                                                                                   : FM_RENDER_CHUNK);
+                                                                                         : FM_RENDER_CHUNK);
         synth.core->update(stereo, static_cast<int>(count));
         // The YM3812 has one output; the core gives it on both sides.
         for (uint32_t i = 0; i < count; ++i) mono[i] = stereo[2 * i];

@@ -67,8 +67,8 @@ bool fm_wav_open(const std::string& path) {
         machine_fail("sound: cannot write " + path + ": " + std::strerror(errno));
         return false;
     }
-    uint8_t header[WAV_HEADER_SIZE] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
-                                       'f', 'm', 't', ' ', 16, 0, 0, 0};
+    uint8_t header[WAV_HEADER_SIZE] = {'R', 'I', 'F', 'F', 0,   0,   0,  0, 'W', 'A',
+                                       'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0,   0};
     wav_put16(header + 20, WAV_FORMAT_PCM);
     wav_put16(header + 22, WAV_CHANNELS);
     wav_put32(header + 24, FM_SAMPLE_RATE);

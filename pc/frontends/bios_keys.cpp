@@ -167,6 +167,4 @@ int bios_keypad_digit(uint16_t key) {
     return -1;
 }
 
-void bios_key_push(uint16_t word) {
-    keyboard_push(static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8));
-}
+void bios_key_push(uint16_t word) { keyboard_push(static_cast<uint8_t>(word & 0xFF), static_cast<uint8_t>(word >> 8)); }

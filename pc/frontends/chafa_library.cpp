@@ -11,17 +11,16 @@ bool chafa_library_open(const std::string& name, ChafaLibrary& library, std::str
         return false;
     }
     // g_string_free comes from GLib, which the library itself loads.
-#define CHAFA_LIBRARY_RESOLVE(member, symbol, type)                                     \
-    library.member = reinterpret_cast<type>(dlsym(handle, symbol));                     \
-    if (!library.member) {                                                              \
-        why = name + ": it has no " symbol "; chafa 1.8 or later is needed";            \
-        dlclose(handle);                                                                \
-        library = ChafaLibrary{};                                                       \
-        return false;                                                                   \
+#define CHAFA_LIBRARY_RESOLVE(member, symbol, type)                          \
+    library.member = reinterpret_cast<type>(dlsym(handle, symbol));          \
+    if (!library.member) {                                                   \
+        why = name + ": it has no " symbol "; chafa 1.8 or later is needed"; \
+        dlclose(handle);                                                     \
+        library = ChafaLibrary{};                                            \
+        return false;                                                        \
     }
     CHAFA_LIBRARY_FUNCTIONS(CHAFA_LIBRARY_RESOLVE)
 #undef CHAFA_LIBRARY_RESOLVE
     library.handle = handle;
     return true;
 }
-

@@ -26,24 +26,23 @@ constexpr int CHAFA_PIXEL_MODE_ITERM2 = 3;
 constexpr int CHAFA_PIXEL_RGB8 = 8;
 
 // Every function the terminal uses, with its C name.
-#define CHAFA_LIBRARY_FUNCTIONS(X)                                                                        \
-    X(config_new, "chafa_canvas_config_new", ChafaCanvasConfig* (*)())                                   \
-    X(config_unref, "chafa_canvas_config_unref", void (*)(ChafaCanvasConfig*))                            \
-    X(config_set_geometry, "chafa_canvas_config_set_geometry", void (*)(ChafaCanvasConfig*, int, int))    \
-    X(config_set_cell_geometry, "chafa_canvas_config_set_cell_geometry",                                  \
-      void (*)(ChafaCanvasConfig*, int, int))                                                             \
-    X(config_set_canvas_mode, "chafa_canvas_config_set_canvas_mode", void (*)(ChafaCanvasConfig*, int))   \
-    X(config_set_pixel_mode, "chafa_canvas_config_set_pixel_mode", void (*)(ChafaCanvasConfig*, int))     \
-    X(canvas_new, "chafa_canvas_new", ChafaCanvas* (*)(const ChafaCanvasConfig*))                         \
-    X(canvas_unref, "chafa_canvas_unref", void (*)(ChafaCanvas*))                                         \
-    X(canvas_draw_all_pixels, "chafa_canvas_draw_all_pixels",                                             \
-      void (*)(ChafaCanvas*, int, const uint8_t*, int, int, int))                                         \
-    X(canvas_print, "chafa_canvas_print", ChafaGString* (*)(ChafaCanvas*, ChafaTermInfo*))                \
-    X(canvas_get_char_at, "chafa_canvas_get_char_at", uint32_t (*)(ChafaCanvas*, int, int))               \
-    X(canvas_get_colors_at, "chafa_canvas_get_colors_at", void (*)(ChafaCanvas*, int, int, int*, int*))   \
-    X(term_db_get_default, "chafa_term_db_get_default", ChafaTermDb* (*)())                               \
-    X(term_db_get_fallback_info, "chafa_term_db_get_fallback_info", ChafaTermInfo* (*)(ChafaTermDb*))     \
-    X(term_info_unref, "chafa_term_info_unref", void (*)(ChafaTermInfo*))                                 \
+#define CHAFA_LIBRARY_FUNCTIONS(X)                                                                               \
+    X(config_new, "chafa_canvas_config_new", ChafaCanvasConfig* (*)())                                           \
+    X(config_unref, "chafa_canvas_config_unref", void (*)(ChafaCanvasConfig*))                                   \
+    X(config_set_geometry, "chafa_canvas_config_set_geometry", void (*)(ChafaCanvasConfig*, int, int))           \
+    X(config_set_cell_geometry, "chafa_canvas_config_set_cell_geometry", void (*)(ChafaCanvasConfig*, int, int)) \
+    X(config_set_canvas_mode, "chafa_canvas_config_set_canvas_mode", void (*)(ChafaCanvasConfig*, int))          \
+    X(config_set_pixel_mode, "chafa_canvas_config_set_pixel_mode", void (*)(ChafaCanvasConfig*, int))            \
+    X(canvas_new, "chafa_canvas_new", ChafaCanvas* (*)(const ChafaCanvasConfig*))                                \
+    X(canvas_unref, "chafa_canvas_unref", void (*)(ChafaCanvas*))                                                \
+    X(canvas_draw_all_pixels, "chafa_canvas_draw_all_pixels",                                                    \
+      void (*)(ChafaCanvas*, int, const uint8_t*, int, int, int))                                                \
+    X(canvas_print, "chafa_canvas_print", ChafaGString* (*)(ChafaCanvas*, ChafaTermInfo*))                       \
+    X(canvas_get_char_at, "chafa_canvas_get_char_at", uint32_t (*)(ChafaCanvas*, int, int))                      \
+    X(canvas_get_colors_at, "chafa_canvas_get_colors_at", void (*)(ChafaCanvas*, int, int, int*, int*))          \
+    X(term_db_get_default, "chafa_term_db_get_default", ChafaTermDb* (*)())                                      \
+    X(term_db_get_fallback_info, "chafa_term_db_get_fallback_info", ChafaTermInfo* (*)(ChafaTermDb*))            \
+    X(term_info_unref, "chafa_term_info_unref", void (*)(ChafaTermInfo*))                                        \
     X(string_free, "g_string_free", char* (*)(ChafaGString*, int))
 
 // Names a function pointer type written out in full.

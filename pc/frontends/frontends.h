@@ -15,13 +15,22 @@
 // What a key press asks for: a word for the BIOS buffer, or something the
 // frontend keeps for itself.
 enum class KeyAction {
-    none, bios, break_request, screenshot, fullscreen, mute, volume_down, volume_up,
-    whole_pixels, square_pixels, help
+    none,
+    bios,
+    break_request,
+    screenshot,
+    fullscreen,
+    mute,
+    volume_down,
+    volume_up,
+    whole_pixels,
+    square_pixels,
+    help
 };
 
 struct KeyEvent {
     KeyAction action = KeyAction::none;
-    uint16_t word = 0;   // the BIOS word: the key as the program would get it
+    uint16_t word = 0;  // the BIOS word: the key as the program would get it
 };
 
 // One line per key the frontend keeps, for Ctrl+F1 and the README.
@@ -84,7 +93,8 @@ ScreenRect frontend_picture_rect(int width, int height, uint32_t image_w, uint32
 // The first size of the window: the picture's shape enlarged by the largest
 // whole factor that fits `room_w` by `room_h` (the desktop's work area), or
 // shrunk to fit it when even the picture's own size does not.
-void frontend_window_size(uint32_t image_w, uint32_t image_h, PictureShape shape, int room_w, int room_h, int& w, int& h);
+void frontend_window_size(uint32_t image_w, uint32_t image_h, PictureShape shape, int room_w, int room_h, int& w,
+                          int& h);
 // The size of an aspect-correct picture of a mode: 4:3, never fewer pixels
 // across or down than the mode has, at least 640x480.
 void frontend_aspect_size(uint32_t width, uint32_t height, uint32_t& out_width, uint32_t& out_height);
@@ -98,14 +108,14 @@ uint32_t frontend_whole_factor(uint32_t in, uint32_t out);
 struct SharpAxis {
     std::vector<uint32_t> first, second;
     std::vector<uint32_t> weight;
-    std::vector<uint32_t> blended;          // the positions whose weight is not 0
+    std::vector<uint32_t> blended;  // the positions whose weight is not 0
 };
 // The scaler for one pair of sizes, kept so that frame after frame of the
 // same sizes reuse its positions and rows.
 struct SharpScaler {
     uint32_t in_w = 0, in_h = 0, out_w = 0, out_h = 0;
     SharpAxis across, down;
-    std::vector<uint32_t> rows[2];          // source rows enlarged across
+    std::vector<uint32_t> rows[2];  // source rows enlarged across
     uint32_t row_source[2] = {UINT32_MAX, UINT32_MAX};
 };
 void frontend_sharp_prepare(SharpScaler& scaler, uint32_t in_w, uint32_t in_h, uint32_t out_w, uint32_t out_h);
@@ -127,7 +137,8 @@ void frontend_pixels_from_rgb(const std::vector<uint8_t>& rgb, std::vector<uint3
 void frontend_scale_sharp(const ScreenImage& image, uint32_t out_width, uint32_t out_height, std::vector<uint8_t>& out);
 // Averages each `out_width` by `out_height` cell's share of `image` (for
 // reducing a picture to the terminal's few cells).
-void frontend_scale_average(const ScreenImage& image, uint32_t out_width, uint32_t out_height, std::vector<uint8_t>& out);
+void frontend_scale_average(const ScreenImage& image, uint32_t out_width, uint32_t out_height,
+                            std::vector<uint8_t>& out);
 
 // --- screenshots (screenshot.cpp) ---
 // Saves the screen as an aspect-correct PNG named after the program in the
@@ -144,7 +155,7 @@ constexpr uint32_t TERMINAL_DEFAULT_COLOUR = 0xFF000000;
 // One character cell of the terminal.
 struct TerminalCell {
     char32_t glyph = U' ';
-    uint32_t foreground = TERMINAL_DEFAULT_COLOUR;   // 0xRRGGBB
+    uint32_t foreground = TERMINAL_DEFAULT_COLOUR;  // 0xRRGGBB
     uint32_t background = TERMINAL_DEFAULT_COLOUR;
     bool blink = false;
     bool operator==(const TerminalCell&) const = default;
@@ -155,10 +166,10 @@ struct TerminalCell {
 struct TerminalCanvas {
     int cols = 0;
     int rows = 0;
-    ScreenRect area;                 // the picture, in cells
-    std::vector<TerminalCell> cells; // cols * rows, rows top to bottom
-    bool valid = false;              // false: the whole screen is drawn anew
-    std::string notice;              // shown over the bottom row while set
+    ScreenRect area;                  // the picture, in cells
+    std::vector<TerminalCell> cells;  // cols * rows, rows top to bottom
+    bool valid = false;               // false: the whole screen is drawn anew
+    std::string notice;               // shown over the bottom row while set
 };
 
 // Makes the canvas fit a terminal of `cols` by `rows`, its picture area
@@ -171,7 +182,8 @@ std::string terminal_layout(TerminalCanvas& canvas, int cols, int rows);
 std::string terminal_update(TerminalCanvas& canvas, const std::vector<TerminalCell>& cells);
 // A picture as upper half blocks in the canvas's picture area: each
 // cell's foreground the upper pixel, its background the lower one.
-void terminal_cells_half_blocks(const TerminalCanvas& canvas, const ScreenImage& image, std::vector<TerminalCell>& cells);
+void terminal_cells_half_blocks(const TerminalCanvas& canvas, const ScreenImage& image,
+                                std::vector<TerminalCell>& cells);
 // A text screen as its characters in Unicode with their colours, centred
 // in a larger terminal, its bottom and right cut off in a smaller one.
 void terminal_cells_text(const TerminalCanvas& canvas, const ScreenText& text, std::vector<TerminalCell>& cells);
@@ -183,7 +195,7 @@ std::string terminal_draw_text(TerminalCanvas& canvas, const ScreenText& text, i
 // --- pictures in the terminal (terminal_graphics.cpp) ---
 struct TerminalPictures {
     TerminalGraphics kind = TerminalGraphics::half_blocks;
-    bool detect = false;                 // ask the terminal at the first picture
+    bool detect = false;  // ask the terminal at the first picture
     ChafaLibrary chafa;
     ChafaTermInfo* term_info = nullptr;  // the sequences for pixels
     int cell_w = 10, cell_h = 20;        // a cell in the terminal's pixels

@@ -43,9 +43,9 @@ void show_key_help(FrontendNotice notice) {
 }  // namespace
 
 const char* const FRONTEND_KEY_HELP[] = {
-    "Alt+Enter full screen",   "Ctrl+F1 these keys",          "Ctrl+F5 screenshot",
-    "Ctrl+F8 sound off/on",    "Ctrl+F9 volume down",         "Ctrl+F10 volume up",
-    "Ctrl+F11 whole pixels",   "Ctrl+F12 4:3/square pixels",  "Ctrl+Break break",
+    "Alt+Enter full screen", "Ctrl+F1 these keys",         "Ctrl+F5 screenshot",
+    "Ctrl+F8 sound off/on",  "Ctrl+F9 volume down",        "Ctrl+F10 volume up",
+    "Ctrl+F11 whole pixels", "Ctrl+F12 4:3/square pixels", "Ctrl+Break break",
 };
 const int FRONTEND_KEY_HELP_COUNT = sizeof FRONTEND_KEY_HELP / sizeof FRONTEND_KEY_HELP[0];
 
@@ -68,9 +68,18 @@ bool frontend_key_act(const KeyEvent& event, FrontendNotice notice) {
     case KeyAction::bios: bios_key_push(event.word); return true;
     case KeyAction::break_request: keyboard_break(); return true;
     case KeyAction::screenshot: frontend_screenshot(); return true;
-    case KeyAction::mute: fm_audio_toggle_mute(); notice_sound(notice); return true;
-    case KeyAction::volume_down: fm_audio_volume_step(-1); notice_sound(notice); return true;
-    case KeyAction::volume_up: fm_audio_volume_step(+1); notice_sound(notice); return true;
+    case KeyAction::mute:
+        fm_audio_toggle_mute();
+        notice_sound(notice);
+        return true;
+    case KeyAction::volume_down:
+        fm_audio_volume_step(-1);
+        notice_sound(notice);
+        return true;
+    case KeyAction::volume_up:
+        fm_audio_volume_step(+1);
+        notice_sound(notice);
+        return true;
     case KeyAction::help: show_key_help(notice); return true;
     case KeyAction::fullscreen:
     case KeyAction::whole_pixels:

@@ -54,7 +54,8 @@ void sharp_mix_row(const uint32_t* top, const uint32_t* bottom, uint32_t w, uint
         std::memcpy(&a, top + x, sizeof a);
         std::memcpy(&b, bottom + x, sizeof b);
         Words mixed = (__builtin_convertvector(a, Words) * static_cast<uint16_t>(256 - w) +
-                       __builtin_convertvector(b, Words) * static_cast<uint16_t>(w) + 128) >> 8;
+                       __builtin_convertvector(b, Words) * static_cast<uint16_t>(w) + 128) >>
+                      8;
         Bytes result = __builtin_convertvector(mixed, Bytes);
         std::memcpy(out + x, &result, sizeof result);
     }
@@ -80,9 +81,7 @@ ScreenRect fit_ratio(int width, int height, uint32_t ratio_w, uint32_t ratio_h) 
 
 }  // namespace
 
-uint32_t frontend_whole_factor(uint32_t in, uint32_t out) {
-    return in == 0 || out <= in ? 1 : (out + in - 1) / in;
-}
+uint32_t frontend_whole_factor(uint32_t in, uint32_t out) { return in == 0 || out <= in ? 1 : (out + in - 1) / in; }
 
 ScreenRect frontend_fit_4_3(int width, int height) { return fit_ratio(width, height, 4, 3); }
 
@@ -167,8 +166,8 @@ void sharp_reach_axis(const SharpAxis& axis, uint32_t from, uint32_t to, int& st
 
 ScreenRect frontend_sharp_reach(const SharpScaler& scaler, const ScreenRect& source) {
     ScreenRect out;
-    sharp_reach_axis(scaler.across, static_cast<uint32_t>(source.x), static_cast<uint32_t>(source.x + source.w),
-                     out.x, out.w);
+    sharp_reach_axis(scaler.across, static_cast<uint32_t>(source.x), static_cast<uint32_t>(source.x + source.w), out.x,
+                     out.w);
     sharp_reach_axis(scaler.down, static_cast<uint32_t>(source.y), static_cast<uint32_t>(source.y + source.h), out.y,
                      out.h);
     return out;
@@ -198,14 +197,16 @@ void frontend_sharp_scale(SharpScaler& scaler, const uint32_t* src, uint8_t* dst
     frontend_sharp_scale_area(scaler, src, dst, pitch, whole);
 }
 
-void frontend_scale_sharp(const ScreenImage& image, uint32_t out_width, uint32_t out_height, std::vector<uint8_t>& out) {
+void frontend_scale_sharp(const ScreenImage& image, uint32_t out_width, uint32_t out_height,
+                          std::vector<uint8_t>& out) {
     out.assign(static_cast<size_t>(out_width) * out_height * 3, 0);
     if (image.width == 0 || image.height == 0) return;
     std::vector<uint32_t> pixels, scaled(static_cast<size_t>(out_width) * out_height);
     frontend_pixels_from_rgb(image.rgb, pixels);
     SharpScaler scaler;
     frontend_sharp_prepare(scaler, image.width, image.height, out_width, out_height);
-    frontend_sharp_scale(scaler, pixels.data(), reinterpret_cast<uint8_t*>(scaled.data()), out_width * sizeof(uint32_t));
+    frontend_sharp_scale(scaler, pixels.data(), reinterpret_cast<uint8_t*>(scaled.data()),
+                         out_width * sizeof(uint32_t));
     for (size_t i = 0; i < scaled.size(); ++i) {
         out[3 * i] = static_cast<uint8_t>(scaled[i] >> 16);
         out[3 * i + 1] = static_cast<uint8_t>(scaled[i] >> 8);
@@ -219,7 +220,8 @@ void frontend_pixels_from_rgb(const std::vector<uint8_t>& rgb, std::vector<uint3
         pixels[i] = static_cast<uint32_t>(rgb[3 * i] << 16 | rgb[3 * i + 1] << 8 | rgb[3 * i + 2]);
 }
 
-void frontend_scale_average(const ScreenImage& image, uint32_t out_width, uint32_t out_height, std::vector<uint8_t>& out) {
+void frontend_scale_average(const ScreenImage& image, uint32_t out_width, uint32_t out_height,
+                            std::vector<uint8_t>& out) {
     out.assign(static_cast<size_t>(out_width) * out_height * 3, 0);
     if (image.width == 0 || image.height == 0) return;
     auto span = [](uint32_t i, uint32_t in, uint32_t outn, uint32_t& first, uint32_t& end) {

@@ -15,11 +15,11 @@ constexpr SdlState& sdl = the_machine.frontend.sdl;
 
 // Looks up every function; false with the first one missing named in `why`.
 bool sdl_resolve(void* handle, std::string& why) {
-#define SDL_LIBRARY_RESOLVE(name)                                                            \
+#define SDL_LIBRARY_RESOLVE(name)                                                                       \
     sdl.functions->name = reinterpret_cast<decltype(sdl.functions->name)>(dlsym(handle, "SDL_" #name)); \
-    if (!sdl.functions->name) {                                                               \
-        why = "it has no SDL_" #name "; SDL 2.0.12 or later is needed";                      \
-        return false;                                                                        \
+    if (!sdl.functions->name) {                                                                         \
+        why = "it has no SDL_" #name "; SDL 2.0.12 or later is needed";                                 \
+        return false;                                                                                   \
     }
     SDL_LIBRARY_FUNCTIONS(SDL_LIBRARY_RESOLVE)
 #undef SDL_LIBRARY_RESOLVE
@@ -47,9 +47,10 @@ const SdlLibrary* sdl_library() {
         sdl.functions = std::make_unique<SdlLibrary>();
         sdl.load = sdl_open(the_machine.config.sdl_library, why) ? SdlLoad::open : SdlLoad::missing;
         if (sdl.load == SdlLoad::missing)
-            message_line("no SDL2 (%s); install SDL2 (the libsdl2-2.0-0 package on Debian and Ubuntu) "
-                            "for a window and sound",
-                            why.c_str());
+            message_line(
+                "no SDL2 (%s); install SDL2 (the libsdl2-2.0-0 package on Debian and Ubuntu) "
+                "for a window and sound",
+                why.c_str());
     }
     return sdl.load == SdlLoad::open ? sdl.functions.get() : nullptr;
 }

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 // Every SDL function the window and the sound use.
+// clang-format off
 #define SDL_LIBRARY_FUNCTIONS(X)                                                                      \
     X(GetError) X(SetHint) X(InitSubSystem) X(QuitSubSystem)                                          \
     X(CreateWindow) X(DestroyWindow) X(SetWindowTitle) X(SetWindowMinimumSize) X(SetWindowFullscreen) \
@@ -15,6 +16,7 @@
     X(GetWindowSurface) X(UpdateWindowSurfaceRects) X(FillRect) X(ConvertPixels)                     \
     X(StopTextInput) X(PumpEvents) X(PeepEvents)                                                      \
     X(OpenAudioDevice) X(CloseAudioDevice) X(PauseAudioDevice) X(QueueAudio) X(GetQueuedAudioSize)
+// clang-format on
 
 struct SdlLibrary {
 #define SDL_LIBRARY_MEMBER(name) decltype(&SDL_##name) name;

@@ -26,9 +26,9 @@ namespace {
 
 constexpr int BREAK_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 // Every other catchable signal whose default action ends the process.
-constexpr int FATAL_SIGNALS[] = {SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE, SIGUSR1,
-                                 SIGSEGV, SIGUSR2, SIGPIPE,   SIGALRM, SIGSTKFLT, SIGXCPU, SIGXFSZ,
-                                 SIGVTALRM, SIGPROF, SIGIO, SIGPWR,  SIGSYS};
+constexpr int FATAL_SIGNALS[] = {SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1,
+                                 SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGSTKFLT, SIGXCPU, SIGXFSZ,
+                                 SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 constexpr long BREAK_GRACE_NS = 150'000'000;
 constexpr int BREAK_EXIT_STATUS = 130;
 
@@ -38,7 +38,7 @@ constexpr int BREAK_EXIT_STATUS = 130;
 constexpr SignalState& signals = the_machine.frontend.signals;
 
 void set_handler(int signal_number, void (*handler)(int, siginfo_t*, void*)) {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_sigaction = handler;
     action.sa_flags = SA_SIGINFO | SA_RESTART;
     sigemptyset(&action.sa_mask);
@@ -46,7 +46,7 @@ void set_handler(int signal_number, void (*handler)(int, siginfo_t*, void*)) {
 }
 
 void set_default(int signal_number) {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     sigaction(signal_number, &action, nullptr);
@@ -87,7 +87,7 @@ void on_break_grace_over() {
 
 void arm_break_timer() {
     if (!signals.break_timer_made) return;
-    struct itimerspec once{};
+    struct itimerspec once {};
     once.it_value.tv_nsec = BREAK_GRACE_NS;
     timer_settime(signals.break_timer, 0, &once, nullptr);
 }
@@ -128,7 +128,7 @@ void on_continue_signal(int, siginfo_t*, void*) {
 // in the process handles (a profiler's SIGPROF, a sanitizer's SIGSEGV)
 // stays with it.
 bool taken_over(int signal_number, void (*handler)(int, siginfo_t*, void*)) {
-    struct sigaction current{};
+    struct sigaction current {};
     if (sigaction(signal_number, nullptr, &current) != 0) return false;
     if (current.sa_flags & SA_SIGINFO) return current.sa_sigaction == handler;
     return current.sa_handler == SIG_DFL;
@@ -140,7 +140,7 @@ void catch_signal(int signal_number, void (*handler)(int, siginfo_t*, void*)) {
 
 void make_break_timer() {
     if (signals.break_timer_made) return;
-    struct sigevent event{};
+    struct sigevent event {};
     event.sigev_notify = SIGEV_SIGNAL;
     event.sigev_signo = SIGALRM;
     signals.break_timer_made = timer_create(CLOCK_MONOTONIC, &event, &signals.break_timer) == 0;

@@ -55,18 +55,18 @@ struct WindowState {
     std::vector<uint32_t> staging;       // scaled, for a window of another format
     uint64_t shown_changes = 0;          // the card's change count when it was rendered
     std::string title;
-    std::string notice;                  // shown in the title for a moment
+    std::string notice;  // shown in the title for a moment
     std::chrono::steady_clock::time_point notice_until;
     PictureShape shape;
     bool fullscreen = false;
-    WindowPlace windowed;                // where the window was before full screen
-    bool needs_present = false;          // the whole window is to be shown again
-    bool frame_waiting = false;          // a change waits for the display's next refresh
+    WindowPlace windowed;        // where the window was before full screen
+    bool needs_present = false;  // the whole window is to be shown again
+    bool frame_waiting = false;  // a change waits for the display's next refresh
     std::chrono::steady_clock::time_point last_present;
     std::chrono::nanoseconds refresh_period{};
-    int alt_code = -1;                   // Alt+keypad digits typed so far
-    bool tty_keys = false;               // keys also come from the terminal
-    bool no_window = false;              // opening one failed: do not retry
+    int alt_code = -1;       // Alt+keypad digits typed so far
+    bool tty_keys = false;   // keys also come from the terminal
+    bool no_window = false;  // opening one failed: do not retry
     std::chrono::steady_clock::time_point last_pump;
 };
 
@@ -77,10 +77,10 @@ struct TerminalState {
     ScreenImage image;
     ScreenText text;
     TerminalPictures pictures;
-    bool pixels_shown = false;       // the screen holds pixels, not only cells
+    bool pixels_shown = false;  // the screen holds pixels, not only cells
     std::string notice;
     std::chrono::steady_clock::time_point notice_until;
-    uint64_t drawn_changes = 0;      // the card's change count when last drawn
+    uint64_t drawn_changes = 0;  // the card's change count when last drawn
     std::chrono::steady_clock::time_point last_draw;
 };
 
@@ -89,7 +89,7 @@ struct TerminalState {
 struct TtyState {
     int fd = -1;
     bool raw = false;
-    struct termios saved{};
+    struct termios saved {};
     bool screen_on = false;
     int held_fd = -1;
     int saved_stream_fd[3] = {-1, -1, -1};  // the original stdout and stderr, by number

@@ -32,7 +32,7 @@ struct Pen {
     uint32_t foreground = TERMINAL_DEFAULT_COLOUR;
     uint32_t background = TERMINAL_DEFAULT_COLOUR;
     bool blink = false;
-    bool touched = false;   // some attribute was set: reset at the end
+    bool touched = false;  // some attribute was set: reset at the end
 };
 
 void append_pen(std::string& out, Pen& pen, const TerminalCell& cell) {
@@ -100,7 +100,8 @@ std::string terminal_update(TerminalCanvas& canvas, const std::vector<TerminalCe
     return out;
 }
 
-void terminal_cells_half_blocks(const TerminalCanvas& canvas, const ScreenImage& image, std::vector<TerminalCell>& cells) {
+void terminal_cells_half_blocks(const TerminalCanvas& canvas, const ScreenImage& image,
+                                std::vector<TerminalCell>& cells) {
     cells.assign(canvas.cells.size(), TerminalCell{});
     const ScreenRect& area = canvas.area;
     if (area.w <= 0 || area.h <= 0) return;

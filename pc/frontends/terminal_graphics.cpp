@@ -176,9 +176,10 @@ void terminal_pictures_start(TerminalPictures& pictures, const MachineConfig& co
         // Asked for by hand: say why it is not there.  Otherwise half
         // blocks are a picture too.
         if (wanted != TerminalGraphics::automatic)
-            message_line("no terminal graphics library (%s); install chafa (the libchafa0 package on Debian and "
-                            "Ubuntu) for pictures in the terminal; drawing half blocks",
-                            why.c_str());
+            message_line(
+                "no terminal graphics library (%s); install chafa (the libchafa0 package on Debian and "
+                "Ubuntu) for pictures in the terminal; drawing half blocks",
+                why.c_str());
         return;
     }
     pictures.kind = wanted == TerminalGraphics::automatic ? TerminalGraphics::symbols : wanted;

@@ -26,14 +26,24 @@ KeyModifiers sequence_modifiers(int parameter) {
 // "ESC [ n ~": the editing keys and F1-F12 by number.
 uint16_t tilde_key(int number) {
     switch (number) {
-    case 1: case 7: return KEY_HOME;
+    case 1:
+    case 7: return KEY_HOME;
     case 2: return KEY_INSERT;
     case 3: return KEY_DELETE;
-    case 4: case 8: return KEY_END;
+    case 4:
+    case 8: return KEY_END;
     case 5: return KEY_PAGE_UP;
     case 6: return KEY_PAGE_DOWN;
-    case 11: case 12: case 13: case 14: case 15: return static_cast<uint16_t>(KEY_F1 + number - 11);
-    case 17: case 18: case 19: case 20: case 21: return static_cast<uint16_t>(KEY_F1 + 5 + number - 17);
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15: return static_cast<uint16_t>(KEY_F1 + number - 11);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21: return static_cast<uint16_t>(KEY_F1 + 5 + number - 17);
     case 23: return KEY_F11;
     case 24: return KEY_F12;
     default: return 0;
@@ -51,7 +61,10 @@ uint16_t letter_key(uint8_t letter) {
     case 'H': return KEY_HOME;
     case 'F': return KEY_END;
     case 'E': return KEY_PAD_5;
-    case 'P': case 'Q': case 'R': case 'S': return static_cast<uint16_t>(KEY_F1 + letter - 'P');
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': return static_cast<uint16_t>(KEY_F1 + letter - 'P');
     case 'M': return KEY_PAD_ENTER;
     case 'j': return KEY_PAD_STAR;
     case 'k': return KEY_PAD_PLUS;
@@ -72,15 +85,31 @@ void emit_byte(std::vector<KeyEvent>& events, uint8_t byte, bool alt) {
     m.alt = alt;
     uint16_t key = 0;
     switch (byte) {
-    case 0x08: case 0x7F: key = KEY_BACKSPACE; break;
+    case 0x08:
+    case 0x7F: key = KEY_BACKSPACE; break;
     case 0x09: key = KEY_TAB; break;
     case 0x0D: key = KEY_ENTER; break;
     case ESC: key = KEY_ESC; break;
-    case 0x00: key = 0x03; m.ctrl = true; break;     // Ctrl+2 (Ctrl+@)
-    case 0x1C: key = 0x2B; m.ctrl = true; break;     // Ctrl+backslash
-    case 0x1D: key = 0x1B; m.ctrl = true; break;     // Ctrl+]
-    case 0x1E: key = 0x07; m.ctrl = true; break;     // Ctrl+6 (Ctrl+^)
-    case 0x1F: key = 0x0C; m.ctrl = true; break;     // Ctrl+- (Ctrl+_)
+    case 0x00:
+        key = 0x03;
+        m.ctrl = true;
+        break;  // Ctrl+2 (Ctrl+@)
+    case 0x1C:
+        key = 0x2B;
+        m.ctrl = true;
+        break;  // Ctrl+backslash
+    case 0x1D:
+        key = 0x1B;
+        m.ctrl = true;
+        break;  // Ctrl+]
+    case 0x1E:
+        key = 0x07;
+        m.ctrl = true;
+        break;  // Ctrl+6 (Ctrl+^)
+    case 0x1F:
+        key = 0x0C;
+        m.ctrl = true;
+        break;  // Ctrl+- (Ctrl+_)
     default: {
         bool shift = false;
         uint8_t ascii = byte >= 0x01 && byte <= 0x1A ? static_cast<uint8_t>('a' + byte - 1) : byte;
@@ -115,7 +144,7 @@ size_t parse_csi(const uint8_t* bytes, size_t count, std::vector<KeyEvent>& even
         } else if (b >= 0x40 && b <= 0x7E) {
             break;
         } else if (b < 0x20 || b > 0x3F) {
-            return i;   // not a sequence after all: drop what came
+            return i;  // not a sequence after all: drop what came
         }
     }
     if (i >= count) return 0;
@@ -156,7 +185,7 @@ size_t terminal_keys_parse(const uint8_t* bytes, size_t count, bool complete, st
                 size_t used = parse_csi(p, left, events);
                 if (used == 0) {
                     if (!complete) break;
-                    used = left;    // a sequence that never finished
+                    used = left;  // a sequence that never finished
                 }
                 i += used;
             } else if (p[1] == 'O' && left >= 3) {

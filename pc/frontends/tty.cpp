@@ -228,14 +228,18 @@ bool tty_query(const std::string& query, std::string& answer, int wait_ms) {
         // The answer: ESC [ then parameters and a final letter.
         size_t start = bytes.find("\x1B[");
         size_t end = start;
-        while (end != std::string::npos && ++end < bytes.size() && !std::isalpha(static_cast<unsigned char>(bytes[end]))) {}
+        while (end != std::string::npos && ++end < bytes.size() &&
+               !std::isalpha(static_cast<unsigned char>(bytes[end]))) {
+        }
         if (start != std::string::npos && end < bytes.size()) {
             answer = bytes.substr(start, end + 1 - start);
             bytes.erase(start, end + 1 - start);
             break;
         }
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        struct pollfd wait{tty.fd, POLLIN, 0};
+        struct pollfd wait {
+            tty.fd, POLLIN, 0
+        };
         if (left.count() <= 0 || poll(&wait, 1, static_cast<int>(left.count())) <= 0) break;
         char buffer[256];
         ssize_t n = read(tty.fd, buffer, sizeof buffer);

@@ -122,8 +122,8 @@ void window_row_change(uint32_t y, const ColourSet& recoloured, bool whole, int&
 // the next present.
 void window_take_picture() {
     const ScreenImage& next = win.image;
-    bool whole = next.width != win.shown.width || next.height != win.shown.height ||
-                 win.pixels.size() != next.indexes.size();
+    bool whole =
+        next.width != win.shown.width || next.height != win.shown.height || win.pixels.size() != next.indexes.size();
     if (whole) {
         win.pixels.assign(next.indexes.size(), 0);
         win.row_colours.assign(next.height, ColourSet{});
@@ -192,8 +192,8 @@ void window_present() {
         win.staging.resize(static_cast<size_t>(fit.w) * fit.h);
         frontend_sharp_scale(win.scaler, win.pixels.data(), reinterpret_cast<uint8_t*>(win.staging.data()),
                              static_cast<size_t>(fit.w) * 4);
-        sdl->ConvertPixels(fit.w, fit.h, SDL_PIXELFORMAT_RGB888, win.staging.data(), fit.w * 4,
-                           surface->format->format, at, surface->pitch);
+        sdl->ConvertPixels(fit.w, fit.h, SDL_PIXELFORMAT_RGB888, win.staging.data(), fit.w * 4, surface->format->format,
+                           at, surface->pitch);
         areas.push_back(SDL_Rect{fit.x, fit.y, fit.w, fit.h});
     }
     if (moved) areas.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
@@ -236,8 +236,8 @@ void window_first_size(int& w, int& h) {
 bool window_open() {
     int w, h;
     window_first_size(w, h);
-    win.window = sdl->CreateWindow(frontend_program_name().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    win.window = sdl->CreateWindow(frontend_program_name().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                   h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!win.window) {
         message_line("could not open a window: %s", sdl->GetError());
         return false;
@@ -245,7 +245,7 @@ bool window_open() {
     sdl->SetWindowMinimumSize(win.window, 160, 120);
     SDL_DisplayMode mode{};
     int hz = sdl->GetWindowDisplayMode(win.window, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
-                                                                                          : WINDOW_REFRESH_HZ;
+                                                                                        : WINDOW_REFRESH_HZ;
     // A little short of the period, so that a change waiting for it is not
     // put off by a whole pump interval more.
     win.refresh_period = std::chrono::nanoseconds(1'000'000'000 / hz) - WINDOW_PUMP_INTERVAL / 2;
@@ -255,7 +255,8 @@ bool window_open() {
 
 bool window_frame() {
     if (!win.window) {
-        if (win.no_window || screen_mode_serial() == win.start_serial || !screen_render_indexes(win.image)) return false;
+        if (win.no_window || screen_mode_serial() == win.start_serial || !screen_render_indexes(win.image))
+            return false;
         if (!window_open()) {
             win.no_window = true;
             return false;

@@ -10,8 +10,8 @@ void crtc_set_displayed_lines(uint32_t lines) {
     uint8_t* crtc = vga.regs.crtc;
     uint32_t end = lines - 1;
     crtc[CRTC_DISPLAY_END] = static_cast<uint8_t>(end & 0xFF);
-    crtc[CRTC_OVERFLOW] = static_cast<uint8_t>((crtc[CRTC_OVERFLOW] & ~0x42) | ((end >> 8) & 1) << 1 |
-                                               ((end >> 9) & 1) << 6);
+    crtc[CRTC_OVERFLOW] =
+        static_cast<uint8_t>((crtc[CRTC_OVERFLOW] & ~0x42) | ((end >> 8) & 1) << 1 | ((end >> 9) & 1) << 6);
 }
 
 // With cursor emulation on (bit 0 of 0040:0087 clear) a cursor given in the

@@ -50,12 +50,12 @@ void vga_retrace_map();
 // geometry.cpp: the screen the registers describe.
 struct VgaGeometry {
     VgaLayout layout;
-    uint32_t width, height;    // pixels
-    uint32_t start;            // text: byte offset; chained/planar: plane offset; packed: byte offset
-    uint32_t stride;           // text: bytes per row; chained/planar: plane offsets per row; packed: bytes
+    uint32_t width, height;               // pixels
+    uint32_t start;                       // text: byte offset; chained/planar: plane offset; packed: byte offset
+    uint32_t stride;                      // text: bytes per row; chained/planar: plane offsets per row; packed: bytes
     uint32_t columns, rows, char_height;  // text layout only
-    bool colours_256;          // graphics with one byte per pixel
-    bool blank;                // screen off (sequencer) or palette address source clear
+    bool colours_256;                     // graphics with one byte per pixel
+    bool blank;                           // screen off (sequencer) or palette address source clear
 };
 VgaGeometry vga_geometry();
 uint32_t vga_refresh_hz();

@@ -11,8 +11,8 @@ namespace {
 // 0-7 in register 0x12, bit 8 in register 7 bit 1, bit 9 in register 7
 // bit 6) plus one.
 uint32_t crtc_displayed_lines(const uint8_t* crtc) {
-    uint32_t end = crtc[CRTC_DISPLAY_END] | ((crtc[CRTC_OVERFLOW] >> 1) & 1) << 8 |
-                   ((crtc[CRTC_OVERFLOW] >> 6) & 1) << 9;
+    uint32_t end =
+        crtc[CRTC_DISPLAY_END] | ((crtc[CRTC_OVERFLOW] >> 1) & 1) << 8 | ((crtc[CRTC_OVERFLOW] >> 6) & 1) << 9;
     return end + 1;
 }
 

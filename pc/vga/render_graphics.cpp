@@ -14,7 +14,7 @@ void vga_render_graphics(const VgaGeometry& g, uint8_t* index) {
         uint8_t* out = index + static_cast<size_t>(y) * g.width;
         for (uint32_t x = 0; x < g.width; ++x) {
             uint32_t at = g.layout == VgaLayout::packed ? g.start + y * g.stride + x
-                                                         : (g.start + y * g.stride + x / 4) * 4 + x % 4;
+                                                        : (g.start + y * g.stride + x / 4) * 4 + x % 4;
             out[x] = memory[at & mask];
         }
     }

@@ -22,7 +22,7 @@ uint8_t text_dac_index(uint8_t c) {
 // The 16 attribute colours as the DAC gives them now.
 struct TextColours {
     uint8_t rgb[16][3];
-    bool blink;                 // attribute bit 7 blinks rather than brightens
+    bool blink;  // attribute bit 7 blinks rather than brightens
 };
 
 TextColours text_colours() {

@@ -99,9 +99,8 @@ void window_write_block(uint32_t address, const uint8_t* src, uint32_t count) {
         for (uint32_t i = 0; i < length; ++i) window_write8(address + skip + i, src[skip + i]);
         return;
     }
-    window_wrapped(vga.write_base + offset, length, [&](uint32_t at, uint32_t done, uint32_t n) {
-        std::memcpy(&vga.memory[at], src + skip + done, n);
-    });
+    window_wrapped(vga.write_base + offset, length,
+                   [&](uint32_t at, uint32_t done, uint32_t n) { std::memcpy(&vga.memory[at], src + skip + done, n); });
 }
 
 void window_fill(uint32_t address, uint8_t value, uint32_t count) {
@@ -130,7 +129,7 @@ void vga_window_update() {
     window.first = MAP_FIRST[map];
     window.end = MAP_END[map];
     uint8_t memory_mode = r.seq[SEQ_MEMORY_MODE];
-    window.access = (memory_mode & 0x08)   ? VgaWindowAccess::linear
+    window.access = (memory_mode & 0x08)    ? VgaWindowAccess::linear
                     : !(memory_mode & 0x04) ? VgaWindowAccess::odd_even
                                             : VgaWindowAccess::planar;
     window.map_mask = r.seq[SEQ_MAP_MASK] & 0x0F;

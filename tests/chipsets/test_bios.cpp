@@ -94,8 +94,8 @@ TEST(ChipsetBios, ModesBeyondTheChipOrItsMemoryAreRefused) {
         const char* adapter;
         uint16_t ax, bx;
     } cases[] = {
-        {"ati:512", 0x0064, 0},      {"trident8800:512", 0x0062, 0}, {"et3000:512", 0x0038, 0},
-        {"cirrus:1024", 0x006D, 0},  {"paradise:256", 0x005F, 0},    {"video7:512", 0x6F05, 0x6A},
+        {"ati:512", 0x0064, 0},       {"trident8800:512", 0x0062, 0}, {"et3000:512", 0x0038, 0},
+        {"cirrus:1024", 0x006D, 0},   {"paradise:256", 0x005F, 0},    {"video7:512", 0x6F05, 0x6A},
         {"vesa:1024", 0x4F02, 0x107}, {"vesa:256", 0x4F02, 0x101},
     };
     for (auto c : cases) {

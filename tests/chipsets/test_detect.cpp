@@ -9,9 +9,9 @@
 namespace {
 
 const AdapterFlag ALL_FLAGS[] = {
-    &S::is_vesa,     &S::is_ati,       &S::is_everex,  &S::is_compaq,   &S::is_ncr,    &S::is_trident,
+    &S::is_vesa,         &S::is_ati,    &S::is_everex,  &S::is_compaq,    &S::is_ncr,      &S::is_trident,
     &S::is_trident_8900, &S::is_video7, &S::is_genoa,   &S::is_cirrus_id, &S::is_paradise, &S::is_chips,
-    &S::is_tseng,    &S::is_et4000,    &S::is_ahead_a, &S::is_ahead_b,  &S::is_cirrus, &S::is_oak,
+    &S::is_tseng,        &S::is_et4000, &S::is_ahead_a, &S::is_ahead_b,   &S::is_cirrus,   &S::is_oak,
 };
 
 bool flag_expected(const AdapterFamily& family, AdapterFlag flag) {

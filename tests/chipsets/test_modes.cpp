@@ -81,8 +81,8 @@ void expect_pattern_on_screen(const ScreenImage& image) {
         for (uint32_t x = 0; x < image.width; ++x) {
             uint8_t expected = y < svga_height && x < svga_width ? pattern(x, y) : 0;
             if (screen_index(image, x, y) != expected && ++wrong <= 3)
-                ADD_FAILURE() << "pixel (" << x << ", " << y << ") shows " << int(screen_index(image, x, y))
-                              << ", not " << int(expected);
+                ADD_FAILURE() << "pixel (" << x << ", " << y << ") shows " << int(screen_index(image, x, y)) << ", not "
+                              << int(expected);
         }
     }
     EXPECT_EQ(wrong, 0);

@@ -35,8 +35,9 @@ TEST(ChipsetRegisters, LocksKeysAndReadBack) {
         // NCR: sequencer 0x10 and up only while sequencer 5 bit 0 is set.
         {"ncr", "3C4=05 3C5=00 3C4=10 3C5=55 3C5?FF 3C4=05 3C5=01 3C4=10 3C5=55 3C5?55"},
         // Trident: reading version 0x0B selects the new 0x0E, writing it the old.
-        {"trident8900", "3C4=0B 3C5?04 3C4=0E 3C5=07 3C5?07 3C4=0B 3C5=00 3C4=0E 3C5?00 3C5=03 "
-                        "3C4=0B 3C5?04 3C4=0E 3C5?07"},
+        {"trident8900",
+         "3C4=0B 3C5?04 3C4=0E 3C5=07 3C5?07 3C4=0B 3C5=00 3C4=0E 3C5?00 3C5=03 "
+         "3C4=0B 3C5?04 3C4=0E 3C5?07"},
         {"trident8800", "3C4=0B 3C5?02 3D4=1F 3D5?FF"},
         {"trident8900:512", "3D4=1F 3D5?01"},
         // Video7: 0xEA switches the extensions on, anything else off.
@@ -48,8 +49,9 @@ TEST(ChipsetRegisters, LocksKeysAndReadBack) {
         // Paradise: PR0A takes writes only while PR5 holds 5.
         {"paradise", "3CE=0F 3CF=00 3CE=09 3CF=03 3CF?00 3CE=0F 3CF=05 3CF?05 3CE=09 3CF=03 3CF?03"},
         // ET4000: the segment select and CRT 0x34-0x37 wait for the key; 0x33 does not.
-        {"et4000:1024", "3D4=33 3D5=0F 3D5?0F 3CD=21 3CD?00 3D4=37 3D5?FF 3BF=03 3D8=A0 3CD=21 3CD?21 "
-                        "3D4=37 3D5?0B"},
+        {"et4000:1024",
+         "3D4=33 3D5=0F 3D5?0F 3CD=21 3CD?00 3D4=37 3D5?FF 3BF=03 3D8=A0 3CD=21 3CD?21 "
+         "3D4=37 3D5?0B"},
         {"et3000", "3D4=33 3D5=0F 3D5?FF 3D4=25 3D5=1F 3D5?1F 3CD=3F 3CD?3F"},
         // Ahead: 0x20 switches the extensions on and reads back the revision.
         {"aheada", "3CE=0F 3CF=20 3CF?20"},
@@ -100,10 +102,10 @@ TEST(ChipsetRegisters, AdapterNamesTakeTheirFamiliesMemory) {
         const char* text;
         uint32_t memory_kb;  // 0: refused
     } cases[] = {
-        {"ncr", 512},          {"ncr:1024", 0},           {"compaq", 512},        {"et4000", 256},
-        {"et4000:1024", 1024}, {"et4000:2048", 0},        {"et3000:256", 0},      {"oak:256", 0},
-        {"cirrus:2048", 2048}, {"cirrusid:512", 0},       {"trident8800", 512},   {"everex+trident8900", 256},
-        {"vesa", 2048},        {"vesa:256", 256},         {"et4000:512+vesa", 512}, {"vga:1024", 0},
+        {"ncr", 512},          {"ncr:1024", 0},     {"compaq", 512},          {"et4000", 256},
+        {"et4000:1024", 1024}, {"et4000:2048", 0},  {"et3000:256", 0},        {"oak:256", 0},
+        {"cirrus:2048", 2048}, {"cirrusid:512", 0}, {"trident8800", 512},     {"everex+trident8900", 256},
+        {"vesa", 2048},        {"vesa:256", 256},   {"et4000:512+vesa", 512}, {"vga:1024", 0},
     };
     for (auto c : cases) {
         AdapterConfig adapter;

@@ -36,7 +36,7 @@ TEST(FmOutputStage, AHeldOffsetDiesAwayAsAKeyedOffVoiceLeavesIt) {
     in.resize(in.size() + FM_SAMPLE_RATE, 3000);
     std::vector<int16_t> out = run_stage(in);
     size_t held_from = in.size() - FM_SAMPLE_RATE;
-    EXPECT_GT(peak(out, held_from, held_from + 100), 3000);  // the step itself passes
+    EXPECT_GT(peak(out, held_from, held_from + 100), 3000);   // the step itself passes
     EXPECT_LE(peak(out, held_from + FM_SAMPLE_RATE / 2), 1);  // then the offset is gone
     EXPECT_EQ(peak(run_stage(std::vector<int16_t>(1000, 0))), 0);
 }

@@ -23,10 +23,22 @@ TEST(BiosKeys, KeyScriptNamesGiveTheKeyboardsWords) {
         const char* name;
         uint16_t key;
     } cases[] = {
-        {"esc", KEY_ESC},       {"enter", KEY_ENTER},     {"space", KEY_SPACE},   {"tab", KEY_TAB},
-        {"backspace", KEY_BACKSPACE}, {"f11", KEY_F11},   {"f12", KEY_F12},       {"up", KEY_UP},
-        {"down", KEY_DOWN},     {"left", KEY_LEFT},       {"right", KEY_RIGHT},   {"home", KEY_HOME},
-        {"end", KEY_END},       {"pgup", KEY_PAGE_UP},    {"pgdn", KEY_PAGE_DOWN}, {"ins", KEY_INSERT},
+        {"esc", KEY_ESC},
+        {"enter", KEY_ENTER},
+        {"space", KEY_SPACE},
+        {"tab", KEY_TAB},
+        {"backspace", KEY_BACKSPACE},
+        {"f11", KEY_F11},
+        {"f12", KEY_F12},
+        {"up", KEY_UP},
+        {"down", KEY_DOWN},
+        {"left", KEY_LEFT},
+        {"right", KEY_RIGHT},
+        {"home", KEY_HOME},
+        {"end", KEY_END},
+        {"pgup", KEY_PAGE_UP},
+        {"pgdn", KEY_PAGE_DOWN},
+        {"ins", KEY_INSERT},
         {"del", KEY_DELETE},
     };
     for (const Case& c : cases) {
@@ -172,7 +184,8 @@ TEST(WindowKeys, EveryPcKeyHasAnSdlKey) {
     for (int s = 0; s < SDL_NUM_SCANCODES; ++s)
         if (uint16_t key = window_key_from_scancode(s)) reached.push_back(key);
     for (uint16_t key = 1; key < 0x200; ++key) {
-        bool in_table = bios_key_word(key, {}) != 0 || bios_key_word(key, KeyModifiers{false, true, false, false, false}) != 0;
+        bool in_table =
+            bios_key_word(key, {}) != 0 || bios_key_word(key, KeyModifiers{false, true, false, false, false}) != 0;
         if (!in_table) continue;
         EXPECT_NE(std::find(reached.begin(), reached.end(), key), reached.end()) << std::hex << key;
     }
@@ -200,23 +213,23 @@ TEST(TerminalKeys, BytesAndSequencesGiveTheBiosWords) {
         {"\r", {0x1C0D}},
         {"\x7F", {0x0E08}},
         {"\t", {0x0F09}},
-        {"\x01\x1A", {0x1E01, 0x2C1A}},                      // Ctrl+A, Ctrl+Z
-        {std::string("\x00", 1), {0x0300}},                   // Ctrl+2
-        {"\x1B", {0x011B}},                                   // Esc alone
+        {"\x01\x1A", {0x1E01, 0x2C1A}},      // Ctrl+A, Ctrl+Z
+        {std::string("\x00", 1), {0x0300}},  // Ctrl+2
+        {"\x1B", {0x011B}},                  // Esc alone
         {"\x1B\x1B", {0x011B, 0x011B}},
-        {"\x1Bx\x1BX", {0x2D00, 0x2D00}},                     // Alt+x
-        {"\x1B\r", {0xFFFF}},                                 // Alt+Enter: kept (the terminal gives it back)
+        {"\x1Bx\x1BX", {0x2D00, 0x2D00}},  // Alt+x
+        {"\x1B\r", {0xFFFF}},              // Alt+Enter: kept (the terminal gives it back)
         {"\x1B[A\x1B[B\x1B[C\x1B[D", {0x48E0, 0x50E0, 0x4DE0, 0x4BE0}},
         {"\x1BOA\x1BOH\x1BOF", {0x48E0, 0x47E0, 0x4FE0}},
-        {"\x1B[1;5A\x1B[1;3D", {0x8DE0, 0x9B00}},             // Ctrl+Up, Alt+Left
+        {"\x1B[1;5A\x1B[1;3D", {0x8DE0, 0x9B00}},  // Ctrl+Up, Alt+Left
         {"\x1B[2~\x1B[3~\x1B[5~\x1B[6~\x1B[1~\x1B[4~", {0x52E0, 0x53E0, 0x49E0, 0x51E0, 0x47E0, 0x4FE0}},
         {"\x1BOP\x1BOS\x1B[15~\x1B[21~\x1B[23~\x1B[24~", {0x3B00, 0x3E00, 0x3F00, 0x4400, 0x8500, 0x8600}},
         {"\x1B[1;2P\x1B[13;5~\x1B[17;3~", {0x5400, 0x6000, 0x6D00}},  // Shift+F1, Ctrl+F3, Alt+F6
-        {"\x1B[[A\x1B[[E", {0x3B00, 0x3F00}},                 // Linux console F1, F5
-        {"\x1B[Z", {0x0F00}},                                 // Shift+Tab
-        {"\x1BOp\x1BOM", {0x5200, 0xE00D}},                   // keypad in application mode
-        {"\xC3\xA9z", {0x2C7A}},                              // a character beyond ASCII is skipped
-        {"\x1B[15;5~", {0xFFFF}},                             // Ctrl+F5: screenshot
+        {"\x1B[[A\x1B[[E", {0x3B00, 0x3F00}},                         // Linux console F1, F5
+        {"\x1B[Z", {0x0F00}},                                         // Shift+Tab
+        {"\x1BOp\x1BOM", {0x5200, 0xE00D}},                           // keypad in application mode
+        {"\xC3\xA9z", {0x2C7A}},                                      // a character beyond ASCII is skipped
+        {"\x1B[15;5~", {0xFFFF}},                                     // Ctrl+F5: screenshot
     };
     for (const Case& c : cases) EXPECT_EQ(words(parse(c.bytes)), c.words) << c.bytes.substr(1);
     EXPECT_EQ(parse("\x1B[15;5~")[0].action, KeyAction::screenshot);

@@ -38,10 +38,9 @@ TEST(Picture, FitsTheLargest43AreaCentred) {
         int w, h;
         ScreenRect fit;
     } cases[] = {
-        {640, 480, {0, 0, 640, 480}},
-        {1000, 480, {180, 0, 640, 480}},   // wide window: bars left and right
-        {640, 700, {0, 110, 640, 480}},    // tall window: bars above and below
-        {80, 48, {8, 0, 64, 48}},          // a terminal of 80x24 cells, two pixels each
+        {640, 480, {0, 0, 640, 480}},   {1000, 480, {180, 0, 640, 480}},  // wide window: bars left and right
+        {640, 700, {0, 110, 640, 480}},                                   // tall window: bars above and below
+        {80, 48, {8, 0, 64, 48}},                                         // a terminal of 80x24 cells, two pixels each
         {0, 10, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -60,12 +59,12 @@ TEST(Picture, WindowPlacesThePictureByItsShape) {
         ScreenRect rect;
     } cases[] = {
         {1600, 1200, 320, 200, MONITOR, {0, 0, 1600, 1200}},
-        {1600, 1200, 320, 200, WHOLE, {0, 0, 1600, 1200}},       // 5 across, 6 down: still 4:3
+        {1600, 1200, 320, 200, WHOLE, {0, 0, 1600, 1200}},  // 5 across, 6 down: still 4:3
         {1600, 1200, 320, 200, SQUARE, {0, 100, 1600, 1000}},
         {1600, 1200, 320, 200, SQUARE_WHOLE, {0, 100, 1600, 1000}},
         {1000, 1000, 320, 200, SQUARE_WHOLE, {20, 200, 960, 600}},
-        {1280, 960, 640, 350, WHOLE, {0, 130, 1280, 700}},       // 2 by 2, the nearest to 4:3 that fits
-        {600, 450, 640, 480, WHOLE, {0, 0, 600, 450}},           // smaller than one pixel each: filtered
+        {1280, 960, 640, 350, WHOLE, {0, 130, 1280, 700}},  // 2 by 2, the nearest to 4:3 that fits
+        {600, 450, 640, 480, WHOLE, {0, 0, 600, 450}},      // smaller than one pixel each: filtered
         {1366, 768, 1024, 768, WHOLE, {171, 0, 1024, 768}},
     };
     for (const Case& c : cases) {
@@ -82,11 +81,10 @@ TEST(Picture, WindowOpensAtTheLargestWholeMultipleThatFitsTheWorkArea) {
         int room_w, room_h;
         int w, h;
     } cases[] = {
-        {1280, 1024, false, 1920, 1080, 1365, 1024},   // one screen pixel per picture pixel down
-        {1280, 1024, false, 1280, 1024, 1280, 960},    // does not fit whole: shrunk to the room
-        {320, 200, false, 1920, 1080, 1280, 960},
-        {320, 200, true, 1920, 1080, 1600, 1000},
-        {640, 480, false, 1920, 1040, 1280, 960},      // a panel takes 40 rows
+        {1280, 1024, false, 1920, 1080, 1365, 1024},  // one screen pixel per picture pixel down
+        {1280, 1024, false, 1280, 1024, 1280, 960},   // does not fit whole: shrunk to the room
+        {320, 200, false, 1920, 1080, 1280, 960},    {320, 200, true, 1920, 1080, 1600, 1000},
+        {640, 480, false, 1920, 1040, 1280, 960},  // a panel takes 40 rows
         {640, 480, false, 1280, 960, 1280, 960},
     };
     for (const Case& c : cases) {
@@ -101,9 +99,9 @@ TEST(Picture, AspectCorrectSizeOfEveryModeIs43AndLosesNoPixels) {
     struct Case {
         uint32_t w, h, out_w, out_h;
     } cases[] = {
-        {320, 200, 640, 480}, {640, 400, 640, 480},  {640, 350, 640, 480},   {360, 480, 640, 480},
-        {720, 400, 720, 540}, {640, 480, 640, 480},  {800, 600, 800, 600},   {1024, 768, 1024, 768},
-        {1280, 1024, 1365, 1024},
+        {320, 200, 640, 480}, {640, 400, 640, 480},   {640, 350, 640, 480},
+        {360, 480, 640, 480}, {720, 400, 720, 540},   {640, 480, 640, 480},
+        {800, 600, 800, 600}, {1024, 768, 1024, 768}, {1280, 1024, 1365, 1024},
     };
     for (const Case& c : cases) {
         uint32_t w, h;
@@ -143,9 +141,12 @@ TEST(Picture, SharpScalerRedrawsWhatAChangeReachesAsAWholeScaleWould) {
         uint32_t in_w, in_h, out_w, out_h;
         ScreenRect change;
     } cases[] = {
-        {8, 5, 24, 20, {0, 0, 1, 1}},            {320, 200, 1280, 960, {319, 199, 1, 1}},
-        {320, 200, 1280, 960, {100, 37, 50, 3}}, {640, 400, 1280, 960, {5, 100, 630, 16}},
-        {720, 400, 1440, 1080, {0, 399, 720, 1}}, {320, 200, 200, 150, {31, 60, 7, 9}},
+        {8, 5, 24, 20, {0, 0, 1, 1}},
+        {320, 200, 1280, 960, {319, 199, 1, 1}},
+        {320, 200, 1280, 960, {100, 37, 50, 3}},
+        {640, 400, 1280, 960, {5, 100, 630, 16}},
+        {720, 400, 1440, 1080, {0, 399, 720, 1}},
+        {320, 200, 200, 150, {31, 60, 7, 9}},
     };
     for (const Case& c : cases) {
         uint32_t seed = 12345;
@@ -236,10 +237,12 @@ TEST(TerminalText, CodePage437ReadsAsUnicode) {
         uint8_t code;
         char32_t unicode;
     } cases[] = {
-        {0x00, U' '}, {0x01, U'\u263A'}, {0x0F, U'\u263C'}, {0x41, U'A'}, {0x7F, U'\u2302'}, {0x80, U'\u00C7'},
-        {0xB3, U'\u2502'}, {0xC9, U'\u2554'}, {0xDB, U'\u2588'}, {0xE1, U'\u00DF'}, {0xFE, U'\u25A0'}, {0xFF, U' '},
+        {0x00, U' '},      {0x01, U'\u263A'}, {0x0F, U'\u263C'}, {0x41, U'A'},
+        {0x7F, U'\u2302'}, {0x80, U'\u00C7'}, {0xB3, U'\u2502'}, {0xC9, U'\u2554'},
+        {0xDB, U'\u2588'}, {0xE1, U'\u00DF'}, {0xFE, U'\u25A0'}, {0xFF, U' '},
     };
-    for (const Case& c : cases) EXPECT_EQ(static_cast<char32_t>(frontend_cp437_unicode(c.code)), c.unicode) << int(c.code);
+    for (const Case& c : cases)
+        EXPECT_EQ(static_cast<char32_t>(frontend_cp437_unicode(c.code)), c.unicode) << int(c.code);
     std::string utf8;
     for (char32_t c : {U'A', U'\u00C7', U'\u2554', U'\U0001F600'}) frontend_append_utf8(utf8, c);
     EXPECT_EQ(utf8, "A\xC3\x87\xE2\x95\x94\xF0\x9F\x98\x80");
@@ -253,7 +256,8 @@ std::string visible(const std::string& out) {
             shown += out[i];
             continue;
         }
-        while (++i < out.size() && !std::isalpha(static_cast<unsigned char>(out[i]))) {}
+        while (++i < out.size() && !std::isalpha(static_cast<unsigned char>(out[i]))) {
+        }
     }
     return shown;
 }
@@ -271,7 +275,9 @@ ScreenText text_screen(uint32_t columns, uint32_t rows, const std::string& lette
 }
 
 TEST(TerminalText, CellsAreTheScreensCharactersInTheirColours) {
-    ScreenText text = text_screen(4, 2, "Hi\xC9\xCD" "AB");
+    ScreenText text = text_screen(4, 2,
+                                  "Hi\xC9\xCD"
+                                  "AB");
     text.cells[1].blink = true;
     text.cells[4].background = 0x0000AA;
     TerminalCanvas canvas;
@@ -292,7 +298,10 @@ TEST(TerminalText, CellsAreTheScreensCharactersInTheirColours) {
 }
 
 TEST(TerminalText, ANoticeCoversTheBottomRowUntilItIsCleared) {
-    ScreenText text = text_screen(10, 3, "first row." "          " "last row..");
+    ScreenText text = text_screen(10, 3,
+                                  "first row."
+                                  "          "
+                                  "last row..");
     TerminalCanvas canvas;
     terminal_draw_text(canvas, text, 10, 3);
     canvas.notice = "volume 50%";

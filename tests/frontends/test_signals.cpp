@@ -30,13 +30,13 @@ constexpr auto PATIENCE = std::chrono::seconds(20);
 std::string picture_program() { return test_build_dir() + "/tests/frontends/frontend_picture"; }
 
 struct ProgramRun {
-    pid_t pid = -1;         // the process we wait for (on a terminal, its shell)
-    pid_t program = -1;     // the program itself, which is signalled
-    int master = -1;        // the terminal's other end: what the program drew, what we type
-    int slave = -1;         // held open to read the terminal's settings
-    int out = -1;           // standard output, when it is a pipe
-    std::string screen;     // everything the program sent to the terminal
-    std::string printed;    // everything it printed on a standard output pipe
+    pid_t pid = -1;       // the process we wait for (on a terminal, its shell)
+    pid_t program = -1;   // the program itself, which is signalled
+    int master = -1;      // the terminal's other end: what the program drew, what we type
+    int slave = -1;       // held open to read the terminal's settings
+    int out = -1;         // standard output, when it is a pipe
+    std::string screen;   // everything the program sent to the terminal
+    std::string printed;  // everything it printed on a standard output pipe
 };
 
 [[noreturn]] void exec_picture_program(bool on_terminal, const std::vector<std::string>& args) {
@@ -91,7 +91,7 @@ ProgramRun start(bool on_terminal, const std::vector<std::string>& args, int out
     int out_pipe[2] = {-1, -1};
     int report[2] = {-1, -1};
     if (on_terminal) {
-        struct winsize size{};
+        struct winsize size {};
         size.ws_row = 40;
         size.ws_col = 100;
         EXPECT_EQ(openpty(&run.master, &run.slave, nullptr, nullptr, &size), 0);
@@ -128,7 +128,9 @@ bool stopped(const ProgramRun& run) {
 
 void take_output(int fd, std::string& into) {
     if (fd < 0) return;
-    struct pollfd p{fd, POLLIN, 0};
+    struct pollfd p {
+        fd, POLLIN, 0
+    };
     char buffer[65536];
     while (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
         ssize_t n = read(fd, buffer, sizeof buffer);
@@ -152,14 +154,12 @@ bool wait_for(ProgramRun& run, Condition condition) {
 }
 
 struct termios settings(const ProgramRun& run) {
-    struct termios t{};
+    struct termios t {};
     tcgetattr(run.slave, &t);
     return t;
 }
 
-bool terminal_raw(const ProgramRun& run) {
-    return (settings(run).c_lflag & (ICANON | ECHO)) == 0;
-}
+bool terminal_raw(const ProgramRun& run) { return (settings(run).c_lflag & (ICANON | ECHO)) == 0; }
 
 // Line input and echo on, as a shell wants it.
 bool terminal_normal(const ProgramRun& run) {

@@ -22,12 +22,12 @@ TEST(TerminalPictures, SixelIsFoundInTheDeviceAttributes) {
         const char* answer;
         bool sixel;
     } cases[] = {
-        {"\x1B[?62;4c", true},            // xterm -ti vt340
+        {"\x1B[?62;4c", true},  // xterm -ti vt340
         {"\x1B[?63;1;2;4;6;9;15;22c", true},
         {"\x1B[?62;1;22c", false},
-        {"\x1B[?4;1c", false},             // 4 as the class, not an ability
+        {"\x1B[?4;1c", false},  // 4 as the class, not an ability
         {"\x1B[?62;44c", false},
-        {"\x1B[?1;2c", false},             // tmux, the Linux console
+        {"\x1B[?1;2c", false},  // tmux, the Linux console
         {"", false},
     };
     for (const Case& c : cases) EXPECT_EQ(terminal_answer_has_sixel(c.answer), c.sixel) << c.answer + 1;
@@ -35,7 +35,7 @@ TEST(TerminalPictures, SixelIsFoundInTheDeviceAttributes) {
 
 struct PtyRun {
     int status = -1;
-    std::string output;   // everything written to the terminal
+    std::string output;  // everything written to the terminal
 };
 
 // Runs the picture program (mode 13h, then a key ends it) on a pseudo-
@@ -43,7 +43,9 @@ struct PtyRun {
 // attributes query with `answer`.
 PtyRun run_on_pty(const std::string& answer, const std::vector<std::string>& env) {
     std::string program = test_build_dir() + "/tests/frontends/frontend_picture";
-    struct winsize size{24, 80, 800, 480};
+    struct winsize size {
+        24, 80, 800, 480
+    };
     int master = -1;
     PtyRun run;
     pid_t pid = forkpty(&master, nullptr, nullptr, &size);
@@ -64,11 +66,13 @@ PtyRun run_on_pty(const std::string& answer, const std::vector<std::string>& env
     // A safety net against a hung program, not a measure of speed.
     auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     for (;;) {
-        struct pollfd wait{master, POLLIN, 0};
+        struct pollfd wait {
+            master, POLLIN, 0
+        };
         if (poll(&wait, 1, 100) > 0) {
             char buffer[65536];
             ssize_t n = read(master, buffer, sizeof buffer);
-            if (n <= 0) break;   // the program and its terminal are gone
+            if (n <= 0) break;  // the program and its terminal are gone
             run.output.append(buffer, static_cast<size_t>(n));
         }
         if (!answered && run.output.find("\x1B[c") != std::string::npos) {

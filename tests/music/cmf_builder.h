@@ -65,7 +65,8 @@ inline std::vector<uint8_t> cmf_build(const CmfSong& song) {
     cmf_put16(out, 0x08, static_cast<uint16_t>(music_at));
     cmf_put16(out, 0x0A, song.ticks_per_quarter);
     cmf_put16(out, 0x0C, song.ticks_per_quarter);
-    uint16_t count = static_cast<uint16_t>(song.instrument_count >= 0 ? song.instrument_count : song.instruments.size());
+    uint16_t count =
+        static_cast<uint16_t>(song.instrument_count >= 0 ? song.instrument_count : song.instruments.size());
     cmf_put16(out, 0x24, count);
     cmf_put16(out, 0x26, song.basic_tempo);
     return out;

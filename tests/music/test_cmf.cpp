@@ -79,8 +79,8 @@ TEST(CmfSequencer, TicksPerInterruptAreTheTempoProductCutTo16BitsOver1500) {
     struct Case {
         uint16_t ticks_per_quarter, basic_tempo, expected;
     };
-    const Case cases[] = {{55, 105, 3}, {48, 120, 3}, {49, 118, 3}, {80, 72, 3},
-                          {480, 140, 1}, {30, 49, 0}, {1, 1500, 1}, {256, 256, 0}};
+    const Case cases[] = {{55, 105, 3},  {48, 120, 3}, {49, 118, 3}, {80, 72, 3},
+                          {480, 140, 1}, {30, 49, 0},  {1, 1500, 1}, {256, 256, 0}};
     for (const Case& c : cases) {
         CmfSong song;
         song.ticks_per_quarter = c.ticks_per_quarter;
@@ -103,15 +103,14 @@ TEST(CmfSequencer, BelowOneTickPerInterruptOnlyTheEventsAtTimeZeroPlay) {
 
 TEST(CmfSequencer, NotesKeyTheirVoiceOffFirstAndRunningStatusCarriesOn) {
     CmfSong song;
-    song.events = {note_on(0, 4, 69), {3, {69, 0}}, {3, {60, 1}}, {3, {0x80, 60, 64}}, note_on(3, 12, 60),
-                   song_end()};
+    song.events = {note_on(0, 4, 69), {3, {69, 0}}, {3, {60, 1}}, {3, {0x80, 60, 64}}, note_on(3, 12, 60), song_end()};
     start_show(cmf_build(song));
     auto writes = run_interrupts(6);
     EXPECT_EQ(writes[0], (RegisterWrites{{0xA4, 0x00}, {0xB4, 0x00}, {0xA4, 0x63}, {0xB4, 0x32}}));
     EXPECT_EQ(writes[1], (RegisterWrites{{0xA4, 0x00}, {0xB4, 0x00}}));  // velocity 0: key-off only
     EXPECT_EQ(writes[2], (RegisterWrites{{0xA4, 0x00}, {0xB4, 0x00}, {0xA4, 0x6B}, {0xB4, 0x31}}));
     EXPECT_EQ(writes[3], (RegisterWrites{{0xA0, 0x00}, {0xB0, 0x00}}));  // note off, channel 0
-    EXPECT_EQ(writes[4], (RegisterWrites{}));                         // channel 12 has no voice
+    EXPECT_EQ(writes[4], (RegisterWrites{}));                            // channel 12 has no voice
     EXPECT_EQ(cmf_status, 0x9C);
 }
 
@@ -125,7 +124,7 @@ TEST(CmfSequencer, NoteOffSilencesTheVoiceWhateverItsNote) {
 
 TEST(CmfSequencer, Controller67hSwitchesRhythmModeOnAnyChannelAndOthersChangeNothing) {
     CmfSong song;
-    song.events = {{0, {0xB5, 0x67, 1}}, {3, {0xBF, 0x67, 0}}, {3, {0xB0, 0x68, 1}},
+    song.events = {{0, {0xB5, 0x67, 1}}, {3, {0xBF, 0x67, 0}},    {3, {0xB0, 0x68, 1}},
                    {3, {0xB0, 0x69, 1}}, {3, {0xBC, 0x67, 0x7F}}, song_end()};
     start_show(cmf_build(song));
     auto writes = run_interrupts(5);
@@ -144,8 +143,8 @@ TEST(CmfSequencer, ProgramChangesLoadTheSongsOwnInstrumentsIntoVoices0To8) {
         second[i] = static_cast<uint8_t>(0x80 + i);
     }
     song.instruments = {first, second};
-    song.events = {{0, {0xC2, 1}}, {3, {0xC8, 0}}, {3, {0xC9, 0}}, {3, {0xCB, 1}}, {3, {0xC0, 2}},
-                   {3, {0xCF, 0}}, note_on(3, 0, 60), song_end()};
+    song.events = {{0, {0xC2, 1}}, {3, {0xC8, 0}}, {3, {0xC9, 0}},    {3, {0xCB, 1}},
+                   {3, {0xC0, 2}}, {3, {0xCF, 0}}, note_on(3, 0, 60), song_end()};
     start_show(cmf_build(song));
     auto writes = run_interrupts(7);
     ASSERT_EQ(writes[0].size(), 11u);
@@ -154,13 +153,13 @@ TEST(CmfSequencer, ProgramChangesLoadTheSongsOwnInstrumentsIntoVoices0To8) {
     ASSERT_EQ(writes[1].size(), 11u);
     EXPECT_EQ(writes[1].front(), std::make_pair(uint8_t(0x32), uint8_t(0x40)));
     for (int i = 2; i <= 5; ++i) EXPECT_EQ(writes[i], RegisterWrites{}) << i;  // channel 9, 11, 15; program 2 of 2
-    EXPECT_EQ(key_ons({writes[6]}).front().size(), 1u);  // each consumed only its program byte
+    EXPECT_EQ(key_ons({writes[6]}).front().size(), 1u);                        // each consumed only its program byte
 }
 
 TEST(CmfSequencer, PressureAndPitchBendPassTheirDataAndChangeNothing) {
     CmfSong song;
-    song.events = {note_on(0, 0, 60), {3, {0xA0, 60, 10}}, {0, {0xD1, 20}}, {0, {0xE2, 0, 64}}, note_on(3, 1, 60),
-                   song_end()};
+    song.events = {note_on(0, 0, 60),  {3, {0xA0, 60, 10}}, {0, {0xD1, 20}},
+                   {0, {0xE2, 0, 64}}, note_on(3, 1, 60),   song_end()};
     start_show(cmf_build(song));
     auto writes = run_interrupts(4);
     EXPECT_EQ(writes[1], RegisterWrites{});
@@ -261,7 +260,7 @@ TEST(CmfSequencer, ASongWithNoTimeInItIsStoppedSilent) {
     first_event_without_status.events = {{0, {60, 100}}, {0, {0xFF}}};
     CmfSong runs_off_the_end;  // notes on running status over the zeros after the song
     runs_off_the_end.events = {note_on(0, 0, 60)};
-    CmfSong floods_the_chip;   // more program changes at one instant than a timer period holds
+    CmfSong floods_the_chip;  // more program changes at one instant than a timer period holds
     floods_the_chip.instruments = {cmf_sine_instrument()};
     for (int i = 0; i < 60; ++i) floods_the_chip.events.push_back({0, {0xC0, 0}});
     floods_the_chip.events.push_back(song_end());
@@ -288,8 +287,11 @@ TEST(CmfSequencer, DeltaTimesAreVariableLengthNumbers) {
         uint32_t value;
         uint16_t length;
     } cases[] = {
-        {{0x00}, 0, 1}, {{0x7F}, 127, 1}, {{0x81, 0x00}, 128, 2},
-        {{0xFF, 0x7F}, 16383, 2}, {{0x81, 0x80, 0x80, 0x00}, 0x200000, 4},
+        {{0x00}, 0, 1},
+        {{0x7F}, 127, 1},
+        {{0x81, 0x00}, 128, 2},
+        {{0xFF, 0x7F}, 16383, 2},
+        {{0x81, 0x80, 0x80, 0x00}, 0x200000, 4},
         {{0xFF, 0xFF, 0xFF, 0xFF, 0x7F}, 0xFFFFFFFF, 5},
     };
     for (const auto& c : cases) {

@@ -18,8 +18,8 @@ constexpr double TIMER_PERIOD_S = 32768.0 / 1193182.0;
 constexpr int LOUD = 1000;
 
 struct Note {
-    int start_interrupt;   // the interrupt that keys it on (1 = the first after the start)
-    int end_interrupt;     // the one that keys it off
+    int start_interrupt;  // the interrupt that keys it on (1 = the first after the start)
+    int end_interrupt;    // the one that keys it off
     uint16_t fnumber;
     int block;
 };
@@ -54,8 +54,8 @@ TEST(CmfSound, NotesSoundAtTheirInterruptsAndPitchesAndFallSilentAfterShutdown) 
     // is still held when the show shuts down.
     CmfSong song;
     song.instruments = {cmf_sine_instrument()};
-    song.events = {{0, {0xC0, 0}},       {0, {0x90, 69, 100}}, {30, {0x80, 69, 0}}, {30, {0x90, 60, 100}},
-                   {30, {0x80, 60, 0}},  {30, {0x90, 72, 100}}, {3000, {0xFF, 0x2F, 0x00}}};
+    song.events = {{0, {0xC0, 0}},      {0, {0x90, 69, 100}},  {30, {0x80, 69, 0}},       {30, {0x90, 60, 100}},
+                   {30, {0x80, 60, 0}}, {30, {0x90, 72, 100}}, {3000, {0xFF, 0x2F, 0x00}}};
     const Note notes[] = {{1, 11, 0x263, 4}, {21, 31, 0x16B, 4}, {41, 0, 0x16B, 5}};
     const int shutdown_interrupt = 55;
 

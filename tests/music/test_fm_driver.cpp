@@ -44,9 +44,17 @@ TEST(FmDriver, InstrumentGoesToTheVoicesOperatorsModulatorFirst) {
     for (int i = 0; i < 16; ++i) bytes[i] = static_cast<uint8_t>(0x10 + i);
     fm_chip_log_start();
     fm_load_instrument(8, &instrument);
-    EXPECT_EQ(logged_writes(), (RegisterWrites{{0x32, 0x10}, {0x35, 0x11}, {0x52, 0x12}, {0x55, 0x13},
-                                               {0x72, 0x14}, {0x75, 0x15}, {0x92, 0x16}, {0x95, 0x17},
-                                               {0xF2, 0x18}, {0xF5, 0x19}, {0xC8, 0x1A}}));
+    EXPECT_EQ(logged_writes(), (RegisterWrites{{0x32, 0x10},
+                                               {0x35, 0x11},
+                                               {0x52, 0x12},
+                                               {0x55, 0x13},
+                                               {0x72, 0x14},
+                                               {0x75, 0x15},
+                                               {0x92, 0x16},
+                                               {0x95, 0x17},
+                                               {0xF2, 0x18},
+                                               {0xF5, 0x19},
+                                               {0xC8, 0x1A}}));
     fm_chip_log_start();
     fm_load_instrument(0, &instrument);
     EXPECT_EQ(logged_writes().front(), std::make_pair(uint8_t(0x20), uint8_t(0x10)));
@@ -70,8 +78,8 @@ TEST(FmDriver, DetectionFindsTheChipByItsTimer) {
     music_boot();
     fm_chip_log_start();
     EXPECT_EQ(fm_detect(0x388), 1);
-    EXPECT_EQ(logged_writes(), (RegisterWrites{{0x04, 0x60}, {0x04, 0x80}, {0x02, 0xFF}, {0x04, 0x21},
-                                               {0x04, 0x60}, {0x04, 0x80}}));
+    EXPECT_EQ(logged_writes(),
+              (RegisterWrites{{0x04, 0x60}, {0x04, 0x80}, {0x02, 0xFF}, {0x04, 0x21}, {0x04, 0x60}, {0x04, 0x80}}));
     EXPECT_EQ(port_in(0x388), 0x06);  // timers stopped, flags cleared
     EXPECT_EQ(fm_detect(0x288), 0);   // nothing at that port
 }

@@ -178,15 +178,19 @@ TEST_F(PackerTest, ViewerOptionsLine) {
     } cases[] = {
         {"./P1.EXE", {"x"}, "x" + names, PACK_OPTIONS_ONE},
         {"./P1.EXE", {"?"}, "", PACK_OPTIONS_ONE},
-        {"./P1.EXE", {"/bounce"}, "Unknown option /bounce: expected /mode=m, /autoscale, /cycle=n or /stopkey=k",
+        {"./P1.EXE",
+         {"/bounce"},
+         "Unknown option /bounce: expected /mode=m, /autoscale, /cycle=n or /stopkey=k",
          PACK_OPTIONS_ONE},
         {"./P1.EXE", {"/mode=1", "x"}, "x" + names, PACK_OPTIONS_ONE},
         {"./P1.EXE", {"/mode=7"}, "Option /mode=7: expected a number from 0 to 5 after /mode=", PACK_OPTIONS_ONE},
         {"./SHOW.EXE", {"x"}, "x" + names, PACK_OPTIONS_MANY},
         {"./SHOW.EXE", {"?"}, "", PACK_OPTIONS_MANY},
         {"./SHOW.EXE", {"@show"}, "@show" + names, PACK_OPTIONS_MANY},
-        {"./P1.EXE", {"/cycle=0", "/cycle=0", "/cycle=0", "/cycle=0", "/cycle=0", "/cycle=0", "/cycle=0"},
-         "Too many arguments: 7 given, at most 6", PACK_OPTIONS_ONE},
+        {"./P1.EXE",
+         {"/cycle=0", "/cycle=0", "/cycle=0", "/cycle=0", "/cycle=0", "/cycle=0", "/cycle=0"},
+         "Too many arguments: 7 given, at most 6",
+         PACK_OPTIONS_ONE},
     };
     for (const Case& c : cases) {
         ProgramResult r = run(c.program, c.args, {"DOSPC_KEYS=a,a"});

@@ -189,8 +189,8 @@ TEST_F(InProcess, RecordRemembersTheModeEntered) {
 }
 
 TEST(ModeChoice, ByHeightAlone) {
-    const int16_t heights[][2] = {{-5, 0},  {0, 0},   {200, 0},  {201, 1},  {400, 1},    {401, 2},
-                                  {480, 2}, {481, 3}, {600, 3},  {601, 4},  {1024, 4},   {1025, 5}};
+    const int16_t heights[][2] = {{-5, 0},  {0, 0},   {200, 0}, {201, 1}, {400, 1},  {401, 2},
+                                  {480, 2}, {481, 3}, {600, 3}, {601, 4}, {1024, 4}, {1025, 5}};
     for (const auto& h : heights) EXPECT_EQ(show_choose_mode(h[0]), h[1]) << h[0];
 }
 

@@ -52,12 +52,12 @@ TEST_F(PackerTest, ListGivesRecordsInListOrderWithTheirOptions) {
 
 struct ListCase {
     std::string name;
-    std::string text;                 // the list file
-    std::vector<std::string> args;    // after "@list"
+    std::string text;               // the list file
+    std::vector<std::string> args;  // after "@list"
     int status;
-    std::string output;               // written program, "" for none
-    std::string report;               // the report between banner and output line, or the cause of a refusal
-    int count;                        // records written
+    std::string output;  // written program, "" for none
+    std::string report;  // the report between banner and output line, or the cause of a refusal
+    int count;           // records written
 };
 
 TEST_F(PackerTest, ListFileCases) {
@@ -66,35 +66,75 @@ TEST_F(PackerTest, ListFileCases) {
     };
     const std::string value = ": expected a number from 0 to 5 after /mode=";
     const ListCase cases[] = {
-        {"show", "p1\np2\np3\np4\np5\n", {}, 0, "SHOW.EXE",
-         block(1) + "\n" + block(2) + "\n" + block(3) + "\n" + block(4) + "\n" + block(5), 5},
-        {"show", "p1\np2\n\np3\np4\np5\np6\np7\n", {}, 1, "",
-         "List file show, line 7: a sixth picture; a list holds at most 5", 0},
+        {"show",
+         "p1\np2\np3\np4\np5\n",
+         {},
+         0,
+         "SHOW.EXE",
+         block(1) + "\n" + block(2) + "\n" + block(3) + "\n" + block(4) + "\n" + block(5),
+         5},
+        {"show",
+         "p1\np2\n\np3\np4\np5\np6\np7\n",
+         {},
+         1,
+         "",
+         "List file show, line 7: a sixth picture; a list holds at most 5",
+         0},
         {"show.lst", "p1\np2", {}, 0, "SHOW.EXE", block(1) + "\n" + block(2), 2},
         {"show.lst", "p1\r\n  p2  \r\n", {"out"}, 0, "OUT.EXE", block(1) + "\n" + block(2), 2},
         // Blank lines, and the one an editor leaves at the end, are skipped.
         {"show", "\np1\n\n \t\r\np2\n\n", {}, 0, "SHOW.EXE", block(1) + "\n" + block(2), 2},
-        {"show", "p1 /MODE=5\np2 /mode=0\np3 /autoscaled\n", {}, 0, "SHOW.EXE",
-         block(1, "  Mode: 5\n") + "\n" + block(2, "  Mode: 0\n") + "\n" + block(3, "Option: autoscale\n"), 3},
+        {"show",
+         "p1 /MODE=5\np2 /mode=0\np3 /autoscaled\n",
+         {},
+         0,
+         "SHOW.EXE",
+         block(1, "  Mode: 5\n") + "\n" + block(2, "  Mode: 0\n") + "\n" + block(3, "Option: autoscale\n"),
+         3},
         {"show", "/mode=1 p1\tp2\n", {}, 0, "SHOW.EXE", block(2, "  Mode: 1\n"), 1},
         {"show", "p1\np2 /MODE=7\n", {}, 1, "", "List file show, line 2: Option /MODE=7" + value, 0},
         {"show", "p1 /mode=\n", {}, 1, "", "List file show, line 1: Option /mode=" + value, 0},
-        {"show", "p1 /bouncein\n", {}, 1, "",
-         "List file show, line 1: Unknown option /bouncein: expected /mode=m, /autoscale, /animate, /delay=s, /fade or /dissolve", 0},
-        {"show", "p1 /cycle=1\n", {}, 1, "",
-         "List file show, line 1: Option /cycle=1 is the whole show's: put it on the command line after @listfile", 0},
+        {"show",
+         "p1 /bouncein\n",
+         {},
+         1,
+         "",
+         "List file show, line 1: Unknown option /bouncein: expected /mode=m, /autoscale, /animate, /delay=s, /fade or "
+         "/dissolve",
+         0},
+        {"show",
+         "p1 /cycle=1\n",
+         {},
+         1,
+         "",
+         "List file show, line 1: Option /cycle=1 is the whole show's: put it on the command line after @listfile",
+         0},
         {"show", "p1 -mode=1\n", {}, 1, "", "List file show, line 1: -mode=1: options begin with /, as /mode=1", 0},
         {"show", "p1\n/autoscale\n", {}, 1, "", "List file show, line 2: options but no picture name", 0},
         {"show", "", {}, 1, "", "List file show names no picture", 0},
         {"show", "\n \n", {}, 1, "", "List file show names no picture", 0},
         {"show", "p1\n", {"/cycle=3", "/stopkey=32"}, 0, "SHOW.EXE", block(1), 1},
-        {"show", "p1\n", {"/mode=2"}, 1, "",
-         "Option /mode=2 is one picture's: put it on that picture's line in the list file", 0},
+        {"show",
+         "p1\n",
+         {"/mode=2"},
+         1,
+         "",
+         "Option /mode=2 is one picture's: put it on that picture's line in the list file",
+         0},
         {"show", "p1\n", {"/cycle=4"}, 1, "", "Option /cycle=4: expected a number from 0 to 3 after /cycle=", 0},
         {"show", "p1\n", {"a", "b"}, 0, "B.EXE", block(1), 1},
-        {"show", "p1 " + std::string(80, 'X') + "\n", {}, 1, "",
-         "List file show, line 1: a word of 80 characters; at most 79", 0},
-        {"show", "p1\n" + std::string(66, 'L') + "\n", {}, 1, "",
+        {"show",
+         "p1 " + std::string(80, 'X') + "\n",
+         {},
+         1,
+         "",
+         "List file show, line 1: a word of 80 characters; at most 79",
+         0},
+        {"show",
+         "p1\n" + std::string(66, 'L') + "\n",
+         {},
+         1,
+         "",
          "List file show, line 2: picture name " + std::string(66, 'L') +
              " is too long: at most 69 characters with its extension",
          0},

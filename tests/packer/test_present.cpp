@@ -11,8 +11,7 @@ struct ModeCase {
 
 TEST_F(PackerTest, HeightChoosesTheMode) {
     const ModeCase cases[] = {
-        {320, 200, 320, 200}, {320, 240, 640, 400},   {640, 480, 640, 480},
-        {800, 600, 800, 600}, {1280, 1024, 1024, 768},
+        {320, 200, 320, 200}, {320, 240, 640, 400}, {640, 480, 640, 480}, {800, 600, 800, 600}, {1280, 1024, 1024, 768},
     };
     for (const ModeCase& c : cases) {
         write_bytes("pic.gif", flat_gif(c.width, c.height, 250, 250, 0));
@@ -36,7 +35,8 @@ TEST_F(PackerTest, SmallSuperVgaFallsBackToMode1) {
     write_bytes("pic.gif", flat_gif(800, 600, 250, 250, 0));
     ASSERT_EQ(kelvor({"pic", "/cycle=1", "/stopkey=27"}).status, 0);
     fs::create_directories("shots");
-    ProgramResult r = run("./PIC.EXE", {}, {"DOSPC_ADAPTER=vesa:256", "DOSPC_KEYS=" + paced_keys("a,esc"), "DOSPC_SNAPSHOTS=shots"});
+    ProgramResult r =
+        run("./PIC.EXE", {}, {"DOSPC_ADAPTER=vesa:256", "DOSPC_KEYS=" + paced_keys("a,esc"), "DOSPC_SNAPSHOTS=shots"});
     EXPECT_EQ(r.status, 0) << r.err;
     for (const char* shot : {"shots/001.png", "shots/002.png"}) {
         Snapshot s = read_snapshot(shot);
@@ -57,8 +57,8 @@ TEST_F(PackerTest, ModesTheCardLacksShowThePictureInTheNextModeDown) {
         const char* mode;
         int shot_width, shot_height;
     } cases[] = {
-        {"cirrus:1024", "/mode=1", 640, 400}, {"cirrus:1024", "/mode=2", 640, 480},
-        {"cirrus:1024", "/mode=3", 800, 600}, {"cirrus:1024", "/mode=4", 1024, 768},
+        {"cirrus:1024", "/mode=1", 640, 400},  {"cirrus:1024", "/mode=2", 640, 480},
+        {"cirrus:1024", "/mode=3", 800, 600},  {"cirrus:1024", "/mode=4", 1024, 768},
         {"cirrus:2048", "/mode=5", 1024, 768}, {"cirrusid", "/mode=1", 320, 200},
         {"cirrusid", "/mode=4", 320, 200},
     };

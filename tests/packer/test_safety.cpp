@@ -35,19 +35,24 @@ TEST_F(Safety, BadInputsLeaveNoOutput) {
         std::string out;  // the report before the stop
         std::string err;  // the stop and its cause, after the banner
     } cases[] = {
-        {{"nine"}, banner(),
+        {{"nine"},
+         banner(),
          "Damaged input file NINE.GIF?\nNINE.GIF is 9 bytes long; a GIF picture has at least 13 (its signature and "
          "screen descriptor)\n"},
-        {{"twelve"}, banner(),
+        {{"twelve"},
+         banner(),
          "Damaged input file TWELVE.GIF?\nTWELVE.GIF is 12 bytes long; a GIF picture has at least 13 (its signature "
          "and screen descriptor)\n"},
-        {{"jpeg"}, banner(),
+        {{"jpeg"},
+         banner(),
          "Damaged input file JPEG.GIF?\nJPEG.GIF is not a GIF picture: it does not begin with GIF87a or GIF89a\n"},
         {{"missing"}, banner(), "Can't open input file MISSING.GIF\nNo such file or directory\n"},
         {{"folder.gif", "out"}, banner(), "Input file FOLDER.GIF is not a regular file!\n"},
-        {{"@show"}, banner() + " Input: GOOD.GIF, length " + std::to_string(flat_gif(16, 16, 1, 1, 1).size()) + "\n",
+        {{"@show"},
+         banner() + " Input: GOOD.GIF, length " + std::to_string(flat_gif(16, 16, 1, 1, 1).size()) + "\n",
          "Can't open input file MISSING.GIF\nNo such file or directory\n"},
-        {{"good", "nowhere\\out"}, "",
+        {{"good", "nowhere\\out"},
+         "",
          banner() + "Unable to open output file NOWHERE\\OUT.EXE\nNo such file or directory\n"},
         {{"good", "good.gif\\out"}, "", banner() + "Unable to open output file GOOD.GIF\\OUT.EXE\nNot a directory\n"},
     };

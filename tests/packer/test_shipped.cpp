@@ -11,13 +11,13 @@
 namespace {
 
 // The C library's own shared objects (and zlib), which every Linux has.
-const char* const ALLOWED_PREFIXES[] = {"libc.so", "libm.so", "libdl.so", "libpthread.so",
+const char* const ALLOWED_PREFIXES[] = {"libc.so",  "libm.so", "libdl.so", "libpthread.so",
                                         "librt.so", "libz.so", "ld-linux"};
 
 struct ElfFacts {
     bool valid = false;
-    std::vector<std::string> needed;         // DT_NEEDED entries
-    std::vector<std::string> debug_sections; // .debug_* and .symtab
+    std::vector<std::string> needed;          // DT_NEEDED entries
+    std::vector<std::string> debug_sections;  // .debug_* and .symtab
 };
 
 // Reads the section headers of a 64-bit ELF file: the dynamic section's
@@ -75,16 +75,16 @@ TEST_F(ShippedTest, ProgramsNeedOnlyTheCLibraryAndCarryNoDebugInformation) {
 #endif
     write_program();
     std::string build = test_build_dir();
-    const std::string programs[] = {build + "/packer/KELVOR", (folder / "PIC.EXE").string(),
-                                    build + "/shows/picshow1", build + "/shows/picshow2",
-                                    build + "/shows/cycleshow", build + "/shows/textshow",
+    const std::string programs[] = {build + "/packer/KELVOR",  (folder / "PIC.EXE").string(), build + "/shows/picshow1",
+                                    build + "/shows/picshow2", build + "/shows/cycleshow",    build + "/shows/textshow",
                                     build + "/pc/dospc"};
     for (const std::string& program : programs) {
         Bytes file = read_bytes(program);
         ElfFacts facts = read_elf(file);
         ASSERT_TRUE(facts.valid) << program;
         EXPECT_FALSE(facts.needed.empty()) << program;  // the dynamic section was found
-        for (const std::string& library : facts.needed) EXPECT_TRUE(allowed(library)) << program << " needs " << library;
+        for (const std::string& library : facts.needed)
+            EXPECT_TRUE(allowed(library)) << program << " needs " << library;
         EXPECT_TRUE(facts.debug_sections.empty()) << program << " carries " << facts.debug_sections.front();
     }
     EXPECT_LE(fs::file_size("PIC.EXE"), 1'000'000u);
@@ -101,9 +101,10 @@ TEST_F(ShippedTest, WrittenProgramShowsItsPictureWithoutSdl) {
     for (const Case& c : cases) {
         fs::remove_all("shots");
         fs::create_directories("shots");
-        ProgramResult r = run("./PIC.EXE", {},
-                              {"DOSPC_SDL_LIBRARY=libSDL2-not-here.so.0", "DISPLAY=:99", std::string("DOSPC_DISPLAY=") + c.display,
-                               "DOSPC_SOUND=on", "DOSPC_KEYS=x", "DOSPC_SNAPSHOTS=shots"});
+        ProgramResult r =
+            run("./PIC.EXE", {},
+                {"DOSPC_SDL_LIBRARY=libSDL2-not-here.so.0", "DISPLAY=:99", std::string("DOSPC_DISPLAY=") + c.display,
+                 "DOSPC_SOUND=on", "DOSPC_KEYS=x", "DOSPC_SNAPSHOTS=shots"});
         EXPECT_EQ(r.status, 0) << c.display << r.err;
         Snapshot shot = read_snapshot("shots/001.png");
         ASSERT_EQ(shot.width, 320) << c.display;
@@ -126,8 +127,8 @@ TEST_F(ShippedTest, WrittenProgramShowsItsPictureWithoutSdl) {
 TEST_F(ShippedTest, ProgramsPrintTheLicencesTheyCarry) {
     write_program();
     std::string build = test_build_dir();
-    const std::vector<std::string> requests[] = {{kelvor_path(), "/licences"}, {"./PIC.EXE", "/LICENCES"},
-                                                 {build + "/shows/picshow1", "--licences"}};
+    const std::vector<std::string> requests[] = {
+        {kelvor_path(), "/licences"}, {"./PIC.EXE", "/LICENCES"}, {build + "/shows/picshow1", "--licences"}};
     for (const std::vector<std::string>& request : requests) {
         ProgramResult r = run_program(request, {}, folder.string());
         EXPECT_EQ(r.status, 0) << request[0];

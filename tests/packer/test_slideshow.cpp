@@ -33,8 +33,7 @@ struct Slideshow : PackerTest {
             int which = 0;
             for (int n = 0; n < 3; ++n)
                 if (std::equal(s.at(s.width / 2, s.height / 2), s.at(s.width / 2, s.height / 2) + 3,
-                               std::array<uint8_t, 3>{shown(COLOURS[n][0]), shown(COLOURS[n][1]),
-                                                      shown(COLOURS[n][2])}
+                               std::array<uint8_t, 3>{shown(COLOURS[n][0]), shown(COLOURS[n][1]), shown(COLOURS[n][2])}
                                    .begin()))
                     which = n + 1;
             pictures.push_back(which);

@@ -14,7 +14,9 @@ const uint8_t BLUE[3] = {0, 0, 200};
 
 // A graphic control extension: disposal, delay in centiseconds.
 GifWriterExtension control(uint8_t disposal, uint16_t delay_cs) {
-    return {0xF9, {{static_cast<uint8_t>(disposal << 2), static_cast<uint8_t>(delay_cs), static_cast<uint8_t>(delay_cs >> 8), 0}}};
+    return {0xF9,
+            {{static_cast<uint8_t>(disposal << 2), static_cast<uint8_t>(delay_cs), static_cast<uint8_t>(delay_cs >> 8),
+              0}}};
 }
 
 // Full frames of one colour each, with the delays given; played `loops`
@@ -31,8 +33,9 @@ Bytes animation(const std::vector<const uint8_t*>& colours, const std::vector<ui
         image.height = 200;
         image.pixels.assign(320 * 200, static_cast<uint8_t>(i));
         if (i == 0)
-            image.extensions.push_back({0xFF, {{'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'},
-                                               {1, static_cast<uint8_t>(loops), static_cast<uint8_t>(loops >> 8)}}});
+            image.extensions.push_back({0xFF,
+                                        {{'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'},
+                                         {1, static_cast<uint8_t>(loops), static_cast<uint8_t>(loops >> 8)}}});
         image.extensions.push_back(control(1, delays[i]));
         picture.images.push_back(image);
     }
@@ -154,9 +157,9 @@ TEST_F(Show, FadeDimsThePaletteOutAndIn) {
     ASSERT_GE(s.size(), 4u);
     auto red = [&](int i) { return s[i].at(160, 100)[0]; };
     EXPECT_GT(red(0), 0);
-    EXPECT_LT(red(0), shown(RED[0]));         // fading in
-    EXPECT_EQ(red(1), shown(RED[0]));         // standing
-    EXPECT_LT(red(2), shown(RED[0]));         // fading out after its second
+    EXPECT_LT(red(0), shown(RED[0]));  // fading in
+    EXPECT_EQ(red(1), shown(RED[0]));  // standing
+    EXPECT_LT(red(2), shown(RED[0]));  // fading out after its second
     EXPECT_EQ(centres({s[3]}), std::vector<int>{2});
 }
 
@@ -185,9 +188,12 @@ TEST_F(Show, UnknownFieldValuesAreRefusedBeforeAnythingShows) {
         const char* message;
     };
     const Case cases[] = {
-        {[](DirectoryRecord& r) { r.fade_in = 2; }, "Picture P2.GIF: fade_in is 2, but this program knows only 0 and 1"},
-        {[](DirectoryRecord& r) { r.animate = 0x100; }, "Picture P2.GIF: animate is 256, but this program knows only 0 and 1"},
-        {[](DirectoryRecord& r) { r.delay = -1; }, "Picture P2.GIF: delay is -1 seconds, but this program knows 0 to 3600"},
+        {[](DirectoryRecord& r) { r.fade_in = 2; },
+         "Picture P2.GIF: fade_in is 2, but this program knows only 0 and 1"},
+        {[](DirectoryRecord& r) { r.animate = 0x100; },
+         "Picture P2.GIF: animate is 256, but this program knows only 0 and 1"},
+        {[](DirectoryRecord& r) { r.delay = -1; },
+         "Picture P2.GIF: delay is -1 seconds, but this program knows 0 to 3600"},
     };
     const Bytes good = read_bytes("SHOW.EXE");
     for (const Case& c : cases) {

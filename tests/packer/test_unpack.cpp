@@ -77,8 +77,7 @@ TEST_F(Unpack, ListPrintsNamesLengthsModesAndOptions) {
                   "3  P3.GIF           %10zu bytes  mode auto /fade\n"
                   "4  P4.GIF           %10zu bytes  mode auto /autoscale /dissolve\n"
                   "5  SUB/P5.GIF       %10zu bytes  mode auto\n",
-                  pictures[0].size(), pictures[1].size(), pictures[2].size(), pictures[3].size(),
-                  pictures[4].size());
+                  pictures[0].size(), pictures[1].size(), pictures[2].size(), pictures[3].size(), pictures[4].size());
     EXPECT_EQ(r.out, expected);
 }
 

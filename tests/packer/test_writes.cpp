@@ -122,8 +122,8 @@ TEST_F(Writes, OutputNamesThatAreNotProgramsOfOurs) {
     ASSERT_EQ(kelvor({"pic", "link"}).status, 0);
     EXPECT_FALSE(fs::is_symlink("link.exe"));
     EXPECT_EQ(read_container(read_bytes("link.exe")).trailer.count, 1);
-    EXPECT_EQ(read_bytes(outside), Bytes({'n', 'o', 't', ' ', 't', 'o', ' ', 'b', 'e', ' ', 't', 'o', 'u', 'c',
-                                          'h', 'e', 'd'}));
+    EXPECT_EQ(read_bytes(outside),
+              Bytes({'n', 'o', 't', ' ', 't', 'o', ' ', 'b', 'e', ' ', 't', 'o', 'u', 'c', 'h', 'e', 'd'}));
 }
 
 // Pipes, devices and huge files are refused at once, never waited on or

@@ -59,7 +59,7 @@ TEST(Config, KeyScriptEntries) {
     EXPECT_EQ(keys[4].ascii, ':');
     EXPECT_EQ(keys[4].delay_ns, 1'000'000'000u);
     EXPECT_EQ(keys[5].ascii, ',');
-    EXPECT_EQ(keys[6].ascii, 0);       // 15104 = 0x3B00: F1 as a BIOS key word
+    EXPECT_EQ(keys[6].ascii, 0);  // 15104 = 0x3B00: F1 as a BIOS key word
     EXPECT_EQ(keys[6].scan, 0x3B);
     EXPECT_EQ(keys[7].ascii, 'A');
     EXPECT_EQ(keys[7].scan, 0x1E);

@@ -83,7 +83,11 @@ TEST(DosMemory, AllocationStopsAtTheLimitAndFreeingGivesItBack) {
 
 TEST(DosExit, StatusComesBackThroughTheRunner) {
     test_boot();
-    EXPECT_EQ(machine_call([] { dos_exit(7); return 0; }), 7);
+    EXPECT_EQ(machine_call([] {
+                  dos_exit(7);
+                  return 0;
+              }),
+              7);
     EXPECT_EQ(machine_call([] { return 4; }), 4);
 }
 

@@ -79,7 +79,11 @@ TEST(Keyboard, PollingLongAfterTheScriptHasRunOutEndsWithStatus3) {
 TEST(Keyboard, BreakWithoutHandlerEnds130AndCallsTheProgramsHandler) {
     test_boot();
     keyboard_break();
-    EXPECT_EQ(machine_call([] { dos_key_ready(); return 0; }), 130);
+    EXPECT_EQ(machine_call([] {
+                  dos_key_ready();
+                  return 0;
+              }),
+              130);
 
     test_boot();
     static bool called;

@@ -52,8 +52,8 @@ TEST(Programs, BadSettingStopsBeforeStartWithOneLineAndStatus2) {
 }
 
 TEST(Programs, WindowWithoutDisplayOrTerminalSaysSoInOneLineAndEndsWith1) {
-    ProgramResult r = run_program({dospc_path()}, {"DOSPC_DISPLAY=window", "DISPLAY=", "WAYLAND_DISPLAY=",
-                                                   "DOSPC_SOUND=off", "DOSPC_KEYS=esc"});
+    ProgramResult r = run_program(
+        {dospc_path()}, {"DOSPC_DISPLAY=window", "DISPLAY=", "WAYLAND_DISPLAY=", "DOSPC_SOUND=off", "DOSPC_KEYS=esc"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("DISPLAY"), std::string::npos) << r.err;
@@ -81,9 +81,11 @@ TEST(Programs, ASnapshotOrRecordingThatCannotBeWrittenEndsTheRunWithStatus1) {
         bool program_ran;
     } cases[] = {
         {{"DOSPC_KEYS=shot,esc", "DOSPC_SNAPSHOTS=" + (folder / "missing").string()},
-         (folder / "missing" / "001.png").string(), true},
+         (folder / "missing" / "001.png").string(),
+         true},
         {{"DOSPC_KEYS=esc", "DOSPC_SOUND=" + (folder / "missing" / "song.wav").string()},
-         (folder / "missing" / "song.wav").string(), false},
+         (folder / "missing" / "song.wav").string(),
+         false},
         {{"DOSPC_KEYS=2s:esc", "DOSPC_SOUND=" + (folder / "full.wav").string()}, (folder / "full.wav").string(), true},
     };
     for (const Case& c : cases) {

@@ -33,11 +33,11 @@ TEST(Trace, ListsEachUnimplementedAccessOnceWithItsCaller) {
     volatile int rounds = 3;
     for (int i = 0; i < rounds; ++i) port_in(0x2EA);
     port_out(0x2EA, 0x5A);
-    port_out(0x3C4, 0x30);                        // a sequencer index the plain VGA lacks
+    port_out(0x3C4, 0x30);  // a sequencer index the plain VGA lacks
     port_in(0x3C5);
-    port_out16(0x3CE, 0x1234);                    // a graphics controller index it lacks
+    port_out16(0x3CE, 0x1234);  // a graphics controller index it lacks
     BiosRegs vesa_info{};
-    vesa_info.ax = 0x4F00;                        // no VESA BIOS on a plain VGA
+    vesa_info.ax = 0x4F00;  // no VESA BIOS on a plain VGA
     bios_video(vesa_info);
     // Implemented accesses leave no line.
     port_in(0x3CC);

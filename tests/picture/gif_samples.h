@@ -82,7 +82,8 @@ inline std::vector<GifSample> gif_samples() {
     p = gif_sample_picture(200, 120, 16, 3, false, 5);
     p.images[0].interlaced = true;
     p.images[0].extensions.push_back({0xF9, {{0x01, 0, 0, 2}}});
-    const std::pair<uint8_t, uint8_t> frames[] = {{2 << 2 | 1, 1}, {3 << 2 | 1, 4}, {1 << 2, 0}, {6 << 2, 0}, {0x01, 3}};
+    const std::pair<uint8_t, uint8_t> frames[] = {
+        {2 << 2 | 1, 1}, {3 << 2 | 1, 4}, {1 << 2, 0}, {6 << 2, 0}, {0x01, 3}};
     uint16_t at = 10;
     for (auto [packed, transparent] : frames) {
         p.images.push_back(gif_sample_image(at, at / 2, 90, 60, 16, at, at % 20 == 0));

@@ -23,8 +23,8 @@ inline const std::filesystem::path& gif_test_folder() {
 // Writes `bytes` as `name` in the scratch folder; returns the path.
 inline std::string gif_test_file(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::string path = (gif_test_folder() / name).string();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 
@@ -43,7 +43,6 @@ inline int16_t gif_test_mode_of(int width, int height) {
         if (sizes[mode][0] == width && sizes[mode][1] == height) return mode;
     return -1;
 }
-
 
 // Enters the kit mode of that size; true when the screen has that geometry
 // (the larger modes need a Super VGA card, such as the VESA card).

@@ -49,7 +49,7 @@ std::vector<uint8_t> column(int x, int y, int rows) {
 }
 
 class GifInterlaceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         gif_test_boot(test_config("vga"));
         ASSERT_TRUE(gif_test_enter_screen(320, 200));

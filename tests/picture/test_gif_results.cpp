@@ -33,7 +33,7 @@ GifWriterPicture first_image_only() {
 }
 
 class GifResultTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         gif_test_boot(test_config("vga"));
         ASSERT_TRUE(gif_test_enter_screen(320, 200));
@@ -47,7 +47,7 @@ TEST_F(GifResultTest, NotAGifLeavesScreenAndColoursAlone) {
     const std::vector<std::vector<uint8_t>> files = {
         {'X', 'I', 'F', '8', '9', 'a'},  // wrong first byte
         {'G', 'I', 'X', '8', '9', 'a'},  // wrong third byte
-        {'G'},                            // ends after one byte
+        {'G'},                           // ends after one byte
         {},
     };
     std::vector<uint8_t> dac = gif_test_read_dac();

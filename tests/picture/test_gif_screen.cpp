@@ -52,7 +52,7 @@ TEST(GifPlacement, ScaleAndOriginFollowTheScreen) {
         int scale, origin_x, origin_y;
     };
     const Case cases[] = {
-        {100, 150, 640, 480, true, 3, 170, 15},   // min(6, 3)
+        {100, 150, 640, 480, true, 3, 170, 15},  // min(6, 3)
         {160, 100, 320, 200, true, 2, 0, 0},
         {100, 60, 320, 200, true, 3, 10, 10},
         {100, 60, 320, 200, false, 1, 110, 70},

@@ -15,8 +15,8 @@
 
 // One palette upload as the DAC's ports saw it.
 struct DacUpload {
-    uint64_t time_ns;         // when the write index was set
-    uint8_t first;            // the write index
+    uint64_t time_ns;  // when the write index was set
+    uint8_t first;     // the write index
     bool index_with_interrupts;
     bool data_without_interrupts = true;
     std::vector<uint8_t> bytes;

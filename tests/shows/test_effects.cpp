@@ -38,10 +38,11 @@ TEST(PaletteFadeIn, HundredUploadsOneARefreshFromBlackToNinetyNineHundredths) {
     EXPECT_EQ(dac_uploads[0].bytes, std::vector<uint8_t>(768, 0));
     EXPECT_EQ(dac_uploads[50].bytes[0], 31);  // 63 x 50 / 100 = 31.5
     EXPECT_EQ(dac_uploads[99].bytes[0], 62);
-    EXPECT_EQ(dac_uploads[99].bytes[1], 0);   // 1 x 99 / 100
+    EXPECT_EQ(dac_uploads[99].bytes[1], 0);  // 1 x 99 / 100
     for (int s = 0; s < 100; ++s) {
         ASSERT_EQ(dac_uploads[s].bytes.size(), 768u);
-        for (int j = 0; j < 768; ++j) ASSERT_EQ(dac_uploads[s].bytes[j], target[j] * s / 100) << "step " << s << " byte " << j;
+        for (int j = 0; j < 768; ++j)
+            ASSERT_EQ(dac_uploads[s].bytes[j], target[j] * s / 100) << "step " << s << " byte " << j;
     }
     shows_release();
 }

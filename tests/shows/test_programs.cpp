@@ -73,8 +73,8 @@ void text_colour(int colour, uint8_t rgb[3]) {
 
 TEST(ShowPrograms, TextshowShowsItsTextInItsColoursAndEndsOnAKey) {
     ScratchFolder folder("kelvor_shows");
-    ProgramResult r = run_program({program_path("textshow")},
-                                  {"DOSPC_KEYS=8ms:shot,2s:x", "DOSPC_SNAPSHOTS=" + folder.str()});
+    ProgramResult r =
+        run_program({program_path("textshow")}, {"DOSPC_KEYS=8ms:shot,2s:x", "DOSPC_SNAPSHOTS=" + folder.str()});
     EXPECT_EQ(r.status, 0) << r.err;
     Snapshot shot = read_snapshot(folder.str() + "/001.png");
     ASSERT_GT(shot.width, 0);

@@ -166,7 +166,8 @@ TEST(ShowRuns, RecordedSoundFallsSilentAfterTheKeyOffsRelease) {
     size_t end_sample = static_cast<size_t>(ended * wav.rate / 1'000'000'000);
     ASSERT_GT(wav.samples.size(), end_sample + 7 * wav.rate);
     int loudest_before = 0, loudest_after = 0;
-    for (size_t i = end_sample - wav.rate; i < end_sample; ++i) loudest_before = std::max(loudest_before, std::abs(int(wav.samples[i])));
+    for (size_t i = end_sample - wav.rate; i < end_sample; ++i)
+        loudest_before = std::max(loudest_before, std::abs(int(wav.samples[i])));
     for (size_t i = end_sample + 6 * wav.rate; i < wav.samples.size(); ++i)
         loudest_after = std::max(loudest_after, std::abs(int(wav.samples[i])));
     EXPECT_GT(loudest_before, 1000);

@@ -17,9 +17,9 @@ struct ShippedSong {
     uint16_t instruments;
     std::set<int> channels;
     uint16_t ticks_per_quarter, tempo;
-    uint8_t rhythm;             // controller 0x67's value
-    bool transpose_controllers; // controllers 0x68 and 0x69 sent
-    uint32_t length;            // song ticks to the closing meta event
+    uint8_t rhythm;              // controller 0x67's value
+    bool transpose_controllers;  // controllers 0x68 and 0x69 sent
+    uint32_t length;             // song ticks to the closing meta event
 };
 
 const ShippedSong SHIPPED[] = {

@@ -19,8 +19,7 @@ std::map<uint16_t, uint8_t> fake_index;
 std::vector<PortAccess> fake_log;
 
 bool is_index_port(uint16_t port) {
-    return port == 0x3C4 || port == 0x3CE || port == 0x3D4 || port == 0x3D6 || port == 0x3DE ||
-           port == FAKE_ATI_PORT;
+    return port == 0x3C4 || port == 0x3CE || port == 0x3D4 || port == 0x3D6 || port == 0x3DE || port == FAKE_ATI_PORT;
 }
 
 // The register an access at `port` reaches.
@@ -93,9 +92,7 @@ void fake_ports_install() {
     ports_map(0x80, 0x80, fake_read, fake_write);
 }
 
-void fake_reg(uint16_t port, int16_t index, uint8_t value, uint8_t holds) {
-    fake_regs[{port, index}] = {value, holds};
-}
+void fake_reg(uint16_t port, int16_t index, uint8_t value, uint8_t holds) { fake_regs[{port, index}] = {value, holds}; }
 
 uint8_t fake_reg_value(uint16_t port, int16_t index) {
     auto reg = fake_regs.find({port, index});

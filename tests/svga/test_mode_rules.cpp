@@ -32,8 +32,8 @@ TEST(SvgaModeRules, TheRequestIsLoweredToWhatTheMemoryHolds) {
     struct {
         uint16_t memory_kb;
         int16_t request, entered;
-    } cases[] = {{512, 5, 3}, {512, 3, 3}, {512, 4, 3}, {256, 4, 1}, {256, 6, 1}, {256, 0, 0}, {1024, 6, 4},
-                 {1024, 7, 4}, {1024, -1, -1}, {2048, 7, -1}, {2048, 6, 6}, {2048, 5, 5}};
+    } cases[] = {{512, 5, 3},  {512, 3, 3},  {512, 4, 3},    {256, 4, 1},   {256, 6, 1},  {256, 0, 0},
+                 {1024, 6, 4}, {1024, 7, 4}, {1024, -1, -1}, {2048, 7, -1}, {2048, 6, 6}, {2048, 5, 5}};
     for (auto c : cases) {
         pretend_adapter(&SvgaAdapter::is_vesa, c.memory_kb, 64);
         bios_screen(30, 16);

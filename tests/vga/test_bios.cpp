@@ -21,8 +21,8 @@ struct BiosData {
 };
 
 BiosData bios_data() {
-    return {bda_read8(BDA_VIDEO_MODE),       bda_read16(BDA_COLUMNS),     bda_read16(BDA_PAGE_SIZE),
-            bda_read8(BDA_ROWS_MINUS_ONE),   bda_read8(BDA_CHAR_HEIGHT), bda_read8(BDA_VIDEO_CONTROL),
+    return {bda_read8(BDA_VIDEO_MODE),     bda_read16(BDA_COLUMNS),    bda_read16(BDA_PAGE_SIZE),
+            bda_read8(BDA_ROWS_MINUS_ONE), bda_read8(BDA_CHAR_HEIGHT), bda_read8(BDA_VIDEO_CONTROL),
             bda_read16(BDA_CURSOR_SHAPE)};
 }
 
@@ -114,9 +114,9 @@ TEST(VgaBios, ModeSetLoadsTheDefaultDacAndAttributePalette) {
         int index;
         uint8_t rgb[3];
     };
-    for (const Entry& e : {Entry{6, {42, 21, 0}}, Entry{31, {63, 63, 63}}, Entry{32, {0, 0, 63}},
-                           Entry{44, {63, 63, 0}}, Entry{104 + 8, {28, 0, 0}}, Entry{247, {11, 12, 16}},
-                           Entry{248, {0, 0, 0}}}) {
+    for (const Entry& e :
+         {Entry{6, {42, 21, 0}}, Entry{31, {63, 63, 63}}, Entry{32, {0, 0, 63}}, Entry{44, {63, 63, 0}},
+          Entry{104 + 8, {28, 0, 0}}, Entry{247, {11, 12, 16}}, Entry{248, {0, 0, 0}}}) {
         SCOPED_TRACE(e.index);
         EXPECT_EQ(std::memcmp(&dac[e.index * 3], e.rgb, 3), 0);
     }

@@ -14,7 +14,7 @@ TEST(VgaDac, DataPortMovesOnAfterEachThirdByteBothWays) {
     for (uint8_t v : written) port_out(0x3C9, v);
     EXPECT_EQ(port_in(0x3C8), 0x01);
     port_out(0x3C7, 0xFE);
-    EXPECT_EQ(port_in(0x3C7), 0x03);  // DAC in read mode
+    EXPECT_EQ(port_in(0x3C7), 0x03);                                // DAC in read mode
     const uint8_t expected[9] = {1, 2, 3, 4, 5, 6, 0x3F, 0x08, 9};  // 6-bit components
     for (uint8_t v : expected) EXPECT_EQ(port_in(0x3C9), v);
     // A write index set half-way through an entry starts a new entry.
@@ -87,8 +87,8 @@ TEST(VgaRetrace, RefreshRateAndRetraceLengthOnTheVirtualClock) {
         const char* mode;
         uint64_t frame_ns;
     };
-    for (const Case& c : {Case{"text", 1'000'000'000 / 70}, Case{"13h", 1'000'000'000 / 70},
-                          Case{"360x480", 1'000'000'000 / 60}}) {
+    for (const Case& c :
+         {Case{"text", 1'000'000'000 / 70}, Case{"13h", 1'000'000'000 / 70}, Case{"360x480", 1'000'000'000 / 60}}) {
         SCOPED_TRACE(c.mode);
         test_boot();
         if (c.mode[0] == '1') vga_call(0x0013);
@@ -101,7 +101,8 @@ TEST(VgaRetrace, RefreshRateAndRetraceLengthOnTheVirtualClock) {
         EXPECT_NEAR(static_cast<double>(second - first), static_cast<double>(c.frame_ns), 4000.0);
         EXPECT_LT(reads, 20);
         uint64_t start = clock_now();
-        while (port_in(0x3DA) & 0x09) {}
+        while (port_in(0x3DA) & 0x09) {
+        }
         uint64_t retrace = clock_now() - start;
         EXPECT_GT(retrace, 50'000u);  // two scan lines, about 64 us
         EXPECT_LT(retrace, 80'000u);

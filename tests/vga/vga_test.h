@@ -7,8 +7,7 @@
 #include "pc/pc.h"
 #include "pc/screen.h"
 
-inline BiosRegs vga_call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0,
-                         uint8_t* buffer = nullptr) {
+inline BiosRegs vga_call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0, uint8_t* buffer = nullptr) {
     BiosRegs regs{};
     regs.ax = ax;
     regs.bx = bx;

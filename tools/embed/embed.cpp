@@ -36,8 +36,7 @@ int main(int argc, char** argv) {
     std::fprintf(out, "extern const uint32_t %s_size;\n", symbol);
     std::fprintf(out, "const uint32_t %s_size = %zu;\n", symbol, data.size());
     std::fprintf(out, "alignas(16) %suint8_t %s[%zu] = {", qualifier, symbol, data.size());
-    for (size_t i = 0; i < data.size(); ++i)
-        std::fprintf(out, "%s%u,", i % 24 == 0 ? "\n    " : "", data[i]);
+    for (size_t i = 0; i < data.size(); ++i) std::fprintf(out, "%s%u,", i % 24 == 0 ? "\n    " : "", data[i]);
     std::fprintf(out, "\n};\n");
     if (std::fclose(out) != 0) {
         std::fprintf(stderr, "embed: cannot write %s\n", argv[2]);

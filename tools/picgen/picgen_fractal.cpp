@@ -29,7 +29,8 @@ double escape(std::complex<double> c, int limit) {
 
 void generate_fractal(const Description& d, Picture& p) {
     std::vector<Rgb> stops;
-    for (int i = 1; d.values.count("stop" + std::to_string(i)); ++i) stops.push_back(d.colour("stop" + std::to_string(i)));
+    for (int i = 1; d.values.count("stop" + std::to_string(i)); ++i)
+        stops.push_back(d.colour("stop" + std::to_string(i)));
     for (int i = 0; i < BAND_COUNT; ++i) {
         double t = i * stops.size() / double(BAND_COUNT);
         size_t k = static_cast<size_t>(t);

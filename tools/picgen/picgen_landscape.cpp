@@ -140,7 +140,8 @@ void generate_landscape(const Description& d, Picture& p) {
             if (source >= SKY && source < SKY + SKY_COUNT) index = LAKE + source - SKY;
             else if (source >= SUN && source < SUN + SUN_COUNT) index = ripple > 0.3 ? source : LAKE + SKY_COUNT - 1;
             else if (source >= RANGE && source < RANGE + RANGES * RANGE_COUNT)
-                index = source - (source - RANGE) % RANGE_COUNT + ramp_index(0.15 + 0.1 * (1 - near), RANGE_COUNT, x, y);
+                index =
+                    source - (source - RANGE) % RANGE_COUNT + ramp_index(0.15 + 0.1 * (1 - near), RANGE_COUNT, x, y);
             p.set(x, y, index);
         }
     }
@@ -154,7 +155,8 @@ void generate_landscape(const Description& d, Picture& p) {
         for (int y = std::max(0, static_cast<int>(foot - tall)); y < PIC_HEIGHT; ++y) {
             double along = (y - (foot - tall)) / tall;
             double half = along < 1 ? along * tall * 0.22 * (0.75 + 0.25 * std::sin(along * 40)) : 2;
-            for (int x = std::max(0, static_cast<int>(cx - half)); x <= std::min(PIC_WIDTH - 1, static_cast<int>(cx + half)); ++x) {
+            for (int x = std::max(0, static_cast<int>(cx - half));
+                 x <= std::min(PIC_WIDTH - 1, static_cast<int>(cx + half)); ++x) {
                 double light = 0.2 + 0.5 * std::clamp((x - cx) / (half + 1) * (sun_x > cx ? 1 : -1), 0.0, 1.0);
                 p.set(x, y, PINE + ramp_index(light, PINE_COUNT, x, y));
             }

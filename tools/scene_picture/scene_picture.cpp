@@ -95,8 +95,8 @@ void paint_gradient(Scene& scene, std::istream& in) {
     in >> y0 >> y1 >> bands >> r0 >> g0 >> b0 >> r1 >> g1 >> b1;
     for (int y = y0; y <= y1; ++y) {
         int band = (y - y0) * bands / (y1 - y0 + 1);
-        uint8_t c = scene_colour(scene, lerp(r0, r1, band, bands), lerp(g0, g1, band, bands),
-                                 lerp(b0, b1, band, bands));
+        uint8_t c =
+            scene_colour(scene, lerp(r0, r1, band, bands), lerp(g0, g1, band, bands), lerp(b0, b1, band, bands));
         for (int x = 0; x < scene.width; ++x) scene_plot(scene, x, y, c);
     }
 }
@@ -260,9 +260,11 @@ void scene_command(Scene& scene, const std::string& command, std::istream& in) {
         return;
     }
     static const std::map<std::string, void (*)(Scene&, std::istream&)> painters = {
-        {"gradient", paint_gradient}, {"disc", paint_disc},       {"ring", paint_ring},
-        {"stars", paint_stars},       {"ridge", paint_ridge},     {"stripes", paint_stripes},
-        {"dashes", paint_dashes},     {"mandelbrot", paint_mandelbrot}, {"text", paint_text},
+        {"gradient", paint_gradient}, {"disc", paint_disc},
+        {"ring", paint_ring},         {"stars", paint_stars},
+        {"ridge", paint_ridge},       {"stripes", paint_stripes},
+        {"dashes", paint_dashes},     {"mandelbrot", paint_mandelbrot},
+        {"text", paint_text},
     };
     auto painter = painters.find(command);
     if (painter == painters.end()) throw SceneError{"unknown command '" + command + "'"};

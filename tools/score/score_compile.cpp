@@ -82,7 +82,7 @@ struct Channel {
     uint32_t time = 0;
     uint32_t last_length = 0;
     bool used = false;
-    int tied_note = -1;      // a '~' note waiting for its continuation
+    int tied_note = -1;  // a '~' note waiting for its continuation
     uint32_t tied_start = 0;
     std::vector<Event> events;
 };
@@ -131,9 +131,8 @@ struct OperatorField {
     int byte, shift, bits;
 };
 constexpr OperatorField OPERATOR_FIELDS[] = {
-    {"am", 0, 7, 1}, {"vib", 0, 6, 1}, {"egt", 0, 5, 1}, {"ksr", 0, 4, 1}, {"mult", 0, 0, 4},
-    {"ksl", 2, 6, 2}, {"tl", 2, 0, 6},  {"ar", 4, 4, 4},  {"dr", 4, 0, 4},  {"sl", 6, 4, 4},
-    {"rr", 6, 0, 4},  {"wave", 8, 0, 2},
+    {"am", 0, 7, 1}, {"vib", 0, 6, 1}, {"egt", 0, 5, 1}, {"ksr", 0, 4, 1}, {"mult", 0, 0, 4}, {"ksl", 2, 6, 2},
+    {"tl", 2, 0, 6}, {"ar", 4, 4, 4},  {"dr", 4, 0, 4},  {"sl", 6, 4, 4},  {"rr", 6, 0, 4},   {"wave", 8, 0, 2},
 };
 
 void set_bits(uint8_t& byte, int shift, int bits, long value, const std::string& where) {
@@ -205,7 +204,8 @@ Score parse_score(const char* path) {
         else if (key == "pattern" || key == "ch") {
             size_t colon = line.find(':');
             if (colon == std::string::npos || words.size() < 2) fail(where, "expected \"" + key + " NAME: ...\"");
-            std::string name = split_tokens(line.substr(line.find(key) + key.size(), colon - line.find(key) - key.size())).at(0);
+            std::string name =
+                split_tokens(line.substr(line.find(key) + key.size(), colon - line.find(key) - key.size())).at(0);
             std::vector<std::string> tokens = split_tokens(line.substr(colon + 1));
             for (auto& t : tokens) t += "@" + std::to_string(line_number);  // keep the line for messages
             if (key == "pattern") {
@@ -220,7 +220,8 @@ Score parse_score(const char* path) {
             fail(where, "unknown statement \"" + key + "\"");
         }
     }
-    if (!score.ticks_per_quarter || !score.tempo || !score.beat) fail(path, "ticks_per_quarter, tempo and beat are needed");
+    if (!score.ticks_per_quarter || !score.tempo || !score.beat)
+        fail(path, "ticks_per_quarter, tempo and beat are needed");
     return score;
 }
 
@@ -283,7 +284,7 @@ struct Compiler {
         uint32_t grid = ticks_per_interrupt(score);
         if (channel < MELODIC_CHANNELS && grid && start % grid)
             fail(where(token), "a note at tick " + std::to_string(start) + " is off the player's grid of " +
-                               std::to_string(grid) + " ticks");
+                                   std::to_string(grid) + " ticks");
         add_event(channel, start, 3, 0x90, {static_cast<uint8_t>(stored), NOTE_VELOCITY});
         add_event(channel, c.time, 0, 0x90, {static_cast<uint8_t>(stored), 0});
     }
@@ -318,7 +319,7 @@ struct Compiler {
         if (text == "|") {
             if (score.bar && c.time % (score.bar * score.beat))
                 fail(where(token), "channel " + std::to_string(channel) + " is " +
-                     std::to_string(c.time % (score.bar * score.beat)) + " ticks past a bar line");
+                                       std::to_string(c.time % (score.bar * score.beat)) + " ticks past a bar line");
         } else if (text[0] == '[' && text.back() == ']') {
             uint8_t program = static_cast<uint8_t>(instrument_index(text.substr(1, text.size() - 2), token));
             add_event(channel, c.time, 2, 0xC0, {program});
@@ -442,7 +443,8 @@ int main(int argc, char** argv) {
     }
     uint32_t length = score.length ? score.length : end;
     if (end > length)
-        fail(argv[1], "the music lasts " + std::to_string(end) + " ticks, longer than length " + std::to_string(length));
+        fail(argv[1],
+             "the music lasts " + std::to_string(end) + " ticks, longer than length " + std::to_string(length));
     std::vector<uint8_t> cmf = write_cmf(score, compiler, length);
     if (!tool_write_file(argv[2], cmf.data(), cmf.size())) {
         std::fprintf(stderr, "score_compile: cannot write %s\n", argv[2]);

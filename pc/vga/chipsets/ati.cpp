@@ -18,14 +18,10 @@ constexpr uint16_t ATI_PORT = 0x1CE;
 const ExtendedRegister REGISTERS[] = {
     // file         index reset writable
     {ExtFile::chip, 0xB0, 0x00, 0xE7, false},  // bit 4: 512 KB, bit 3: 1024 KB (28800)
-    {ExtFile::chip, 0xB1, 0x00, 0xFF, false},
-    {ExtFile::chip, 0xB2, 0x00, 0xFF, false},  // bank in bits 1-4
-    {ExtFile::chip, 0xB3, 0x00, 0xFF, false},
-    {ExtFile::chip, 0xB5, 0x00, 0xFF, false},
-    {ExtFile::chip, 0xB6, 0x00, 0xFF, false},
-    {ExtFile::chip, 0xB8, 0x00, 0xFF, false},
-    {ExtFile::chip, 0xB9, 0x00, 0xFF, false},
-    {ExtFile::chip, 0xBB, 0x00, 0xDF, false},  // bit 5: 512 KB (18800)
+    {ExtFile::chip, 0xB1, 0x00, 0xFF, false}, {ExtFile::chip, 0xB2, 0x00, 0xFF, false},  // bank in bits 1-4
+    {ExtFile::chip, 0xB3, 0x00, 0xFF, false}, {ExtFile::chip, 0xB5, 0x00, 0xFF, false},
+    {ExtFile::chip, 0xB6, 0x00, 0xFF, false}, {ExtFile::chip, 0xB8, 0x00, 0xFF, false},
+    {ExtFile::chip, 0xB9, 0x00, 0xFF, false}, {ExtFile::chip, 0xBB, 0x00, 0xDF, false},  // bit 5: 512 KB (18800)
     {ExtFile::chip, 0xBE, 0x00, 0xFF, false},
 };
 const RegisterSet SET = register_set(REGISTERS, ati.values, nullptr);

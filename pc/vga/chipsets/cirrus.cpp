@@ -62,11 +62,8 @@ const LockRegister LOCK = {VgaIndexed::sequencer, 0x06, UNLOCK_KEY, UNLOCK_KEY, 
 
 const VgaPackedMode MODES[] = {
     // mode  width height bytes/line rows char
-    {0x5C, 800, 600, 800, 37, 16},
-    {0x5E, 640, 400, 640, 25, 16},
-    {0x5F, 640, 480, 640, 30, 16},
-    {0x60, 1024, 768, 1024, 48, 16},
-    {0x6D, 1280, 1024, 1280, 64, 16},
+    {0x5C, 800, 600, 800, 37, 16},   {0x5E, 640, 400, 640, 25, 16},    {0x5F, 640, 480, 640, 30, 16},
+    {0x60, 1024, 768, 1024, 48, 16}, {0x6D, 1280, 1024, 1280, 64, 16},
 };
 
 void cirrus_attach(const AdapterConfig& adapter) {
@@ -88,8 +85,6 @@ bool cirrus_bios(BiosRegs& regs) { return chip_mode_call(chip_modes(MODES, cirru
 
 }  // namespace
 
-const ChipsetPersonality CHIPSET_CIRRUS_ID = {cirrus_id_attach, cirrus_id_read, cirrus_id_write, nullptr,
-                                              nullptr};
+const ChipsetPersonality CHIPSET_CIRRUS_ID = {cirrus_id_attach, cirrus_id_read, cirrus_id_write, nullptr, nullptr};
 const ChipsetPersonality CHIPSET_CIRRUS = {cirrus_attach, locked_read_indexed<&LOCK, &SET>,
-                                           locked_write_indexed<&LOCK, &SET>, cirrus_window,
-                                           cirrus_bios};
+                                           locked_write_indexed<&LOCK, &SET>, cirrus_window, cirrus_bios};

@@ -47,5 +47,5 @@ bool compaq_bios(BiosRegs& regs) {
 
 }  // namespace
 
-const ChipsetPersonality CHIPSET_COMPAQ = {compaq_attach, set_read_indexed<&SET>, set_write_indexed<&SET>, compaq_window,
-                                           compaq_bios};
+const ChipsetPersonality CHIPSET_COMPAQ = {compaq_attach, set_read_indexed<&SET>, set_write_indexed<&SET>,
+                                           compaq_window, compaq_bios};

@@ -81,8 +81,6 @@ bool everex_window(uint32_t& read_base, uint32_t& write_base) {
 
 }  // namespace
 
-const ChipsetPersonality CHIPSET_EVEREX_BIOS = {everex_bios_attach, nullptr, nullptr, nullptr,
-                                                everex_bios};
-const ChipsetPersonality CHIPSET_EVEREX = {everex_attach, set_read_indexed<&SET>,
-                                           set_write_indexed<&SET>, everex_window,
-                                           nullptr};
+const ChipsetPersonality CHIPSET_EVEREX_BIOS = {everex_bios_attach, nullptr, nullptr, nullptr, everex_bios};
+const ChipsetPersonality CHIPSET_EVEREX = {everex_attach, set_read_indexed<&SET>, set_write_indexed<&SET>,
+                                           everex_window, nullptr};

@@ -43,7 +43,7 @@ struct RegisterSet {
 
 template <int N>
 constexpr RegisterSet register_set(const ExtendedRegister (&registers)[N], uint8_t (&values)[N], bool* unlocked,
-                         const ValueLock* lock = nullptr) {
+                                   const ValueLock* lock = nullptr) {
     return {registers, N, values, unlocked, lock};
 }
 
@@ -58,7 +58,7 @@ bool regset_read(const RegisterSet& set, ExtFile file, uint8_t index, uint8_t& v
 bool regset_write(const RegisterSet& set, ExtFile file, uint8_t index, uint8_t value);
 
 inline ExtFile ext_file(VgaIndexed file) {
-    return file == VgaIndexed::sequencer ? ExtFile::sequencer
+    return file == VgaIndexed::sequencer  ? ExtFile::sequencer
            : file == VgaIndexed::graphics ? ExtFile::graphics
                                           : ExtFile::crtc;
 }

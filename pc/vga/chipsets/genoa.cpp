@@ -14,10 +14,8 @@ constexpr GenoaState& genoa = the_machine.vga.chipsets.genoa;
 const ExtendedRegister REGISTERS[] = {
     // file              index reset writable
     {ExtFile::sequencer, 0x06, 0x40, 0x7F, false},  // memory segments
-    {ExtFile::sequencer, 0x07, 0x00, 0xFF, false},
-    {ExtFile::sequencer, 0x08, 0x00, 0xFF, false},
-    {ExtFile::crtc, 0x2E, 0x00, 0x3F, false},
-    {ExtFile::crtc, 0x2F, 0x00, 0xFF, false},
+    {ExtFile::sequencer, 0x07, 0x00, 0xFF, false}, {ExtFile::sequencer, 0x08, 0x00, 0xFF, false},
+    {ExtFile::crtc, 0x2E, 0x00, 0x3F, false},      {ExtFile::crtc, 0x2F, 0x00, 0xFF, false},
 };
 const RegisterSet SET = register_set(REGISTERS, genoa.values, nullptr);
 
@@ -50,5 +48,5 @@ bool genoa_bios(BiosRegs& regs) { return chip_mode_call(chip_modes(MODES, genoa_
 
 }  // namespace
 
-const ChipsetPersonality CHIPSET_GENOA = {genoa_attach, set_read_indexed<&SET>, set_write_indexed<&SET>,
-                                          genoa_window, genoa_bios};
+const ChipsetPersonality CHIPSET_GENOA = {genoa_attach, set_read_indexed<&SET>, set_write_indexed<&SET>, genoa_window,
+                                          genoa_bios};

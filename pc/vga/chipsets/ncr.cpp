@@ -15,8 +15,7 @@ constexpr NcrState& ncr = the_machine.vga.chipsets.ncr;
 const ExtendedRegister REGISTERS[] = {
     // file              index reset writable guarded
     {ExtFile::sequencer, 0x05, 0x00, 0xFF, false},  // bit 0: extensions unlocked
-    {ExtFile::sequencer, 0x10, 0x00, 0xFF, true},
-    {ExtFile::sequencer, 0x11, 0x00, 0xFF, true},
+    {ExtFile::sequencer, 0x10, 0x00, 0xFF, true},  {ExtFile::sequencer, 0x11, 0x00, 0xFF, true},
     {ExtFile::sequencer, 0x18, 0x00, 0xFF, true},  // primary host offset, high
     {ExtFile::sequencer, 0x19, 0x00, 0xFF, true},  // primary host offset, low
     {ExtFile::sequencer, 0x1A, 0x00, 0xFF, true},  // secondary host offset, high
@@ -49,4 +48,5 @@ bool ncr_bios(BiosRegs& regs) { return chip_mode_call(chip_modes(MODES, ncr_bank
 
 }  // namespace
 
-const ChipsetPersonality CHIPSET_NCR = {ncr_attach, set_read_indexed<&SET>, set_write_indexed<&SET>, ncr_window, ncr_bios};
+const ChipsetPersonality CHIPSET_NCR = {ncr_attach, set_read_indexed<&SET>, set_write_indexed<&SET>, ncr_window,
+                                        ncr_bios};

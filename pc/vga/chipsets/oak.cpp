@@ -16,8 +16,7 @@ const ExtendedRegister REGISTERS[] = {
     // file         index reset writable
     {ExtFile::chip, 0x00, 0x00, 0x00, false},  // chip status
     {ExtFile::chip, 0x0D, 0x00, 0x3F, false},  // memory in bits 6-7
-    {ExtFile::chip, 0x0E, 0x00, 0xFF, false},
-    {ExtFile::chip, 0x0F, 0x00, 0xFF, false},
+    {ExtFile::chip, 0x0E, 0x00, 0xFF, false}, {ExtFile::chip, 0x0F, 0x00, 0xFF, false},
     {ExtFile::chip, 0x11, 0x00, 0xFF, false},  // segments
     {ExtFile::chip, 0x14, 0x00, 0xFF, false},
 };

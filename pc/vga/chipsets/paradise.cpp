@@ -55,5 +55,5 @@ bool paradise_bios(BiosRegs& regs) { return chip_mode_call(chip_modes(MODES, par
 
 }  // namespace
 
-const ChipsetPersonality CHIPSET_PARADISE = {paradise_attach, set_read_indexed<&SET>, paradise_write,
-                                             paradise_window, paradise_bios};
+const ChipsetPersonality CHIPSET_PARADISE = {paradise_attach, set_read_indexed<&SET>, paradise_write, paradise_window,
+                                             paradise_bios};

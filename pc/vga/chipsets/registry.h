@@ -19,7 +19,7 @@ enum class ChipsetKind : uint8_t {
 constexpr int CHIPSET_MAX_MEMORY_SIZES = 4;
 
 struct ChipsetEntry {
-    const char* name;                       // as DOSPC_ADAPTER and AdapterConfig.chip name it
+    const char* name;  // as DOSPC_ADAPTER and AdapterConfig.chip name it
     ChipsetKind kind;
     const ChipsetPersonality* personality;  // nullptr for none
     // Video memory: the size when none is given, and the sizes in KB that

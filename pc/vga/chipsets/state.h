@@ -36,7 +36,7 @@ struct ChipsState {
 };
 
 struct CirrusState {
-    bool id_unlocked = false;   // the identification register kind
+    bool id_unlocked = false;  // the identification register kind
     bool unlocked = false;
     uint8_t values[7] = {};
 };

@@ -22,7 +22,7 @@ const ExtendedRegister REGISTERS[] = {
     {ExtFile::chip, 0x0D, 0x00, 0xFF, false},       // old mode control 1
     {ExtFile::chip, 0x0E, 0x00, 0xFF, false},       // old mode control 2
     {ExtFile::crtc, 0x1E, 0x00, 0xFF, false},
-    {ExtFile::crtc, 0x1F, 0x00, 0xFC, false},       // bits 0-1: memory size (8900)
+    {ExtFile::crtc, 0x1F, 0x00, 0xFC, false},  // bits 0-1: memory size (8900)
 };
 const RegisterSet SET = register_set(REGISTERS, trident.values, nullptr);
 
@@ -92,7 +92,7 @@ bool trident_bios(BiosRegs& regs) {
 
 }  // namespace
 
-const ChipsetPersonality CHIPSET_TRIDENT_8800 = {trident8800_attach, trident_read,
-                                                 trident_write, trident_window, trident_bios};
-const ChipsetPersonality CHIPSET_TRIDENT_8900 = {trident8900_attach, trident_read,
-                                                 trident_write, trident_window, trident_bios};
+const ChipsetPersonality CHIPSET_TRIDENT_8800 = {trident8800_attach, trident_read, trident_write, trident_window,
+                                                 trident_bios};
+const ChipsetPersonality CHIPSET_TRIDENT_8900 = {trident8900_attach, trident_read, trident_write, trident_window,
+                                                 trident_bios};

@@ -40,11 +40,8 @@ const RegisterSet ET4000_SET = register_set(ET4000_REGISTERS, tseng.et4000_value
 // ET4000 only: 0x38, 1024x768 (and 0x2F also on the ET3000).
 const VgaPackedMode MODES[] = {
     // mode  width height bytes/line rows char
-    {0x2D, 640, 350, 640, 25, 14},
-    {0x2E, 640, 480, 640, 30, 16},
-    {0x2F, 640, 400, 640, 25, 16},
-    {0x30, 800, 600, 800, 37, 16},
-    {0x38, 1024, 768, 1024, 48, 16},
+    {0x2D, 640, 350, 640, 25, 14}, {0x2E, 640, 480, 640, 30, 16},   {0x2F, 640, 400, 640, 25, 16},
+    {0x30, 800, 600, 800, 37, 16}, {0x38, 1024, 768, 1024, 48, 16},
 };
 constexpr int ET3000_MODES = 4;
 
@@ -102,7 +99,7 @@ bool et4000_bios(BiosRegs& regs) { return chip_mode_call(chip_modes(MODES, tseng
 
 }  // namespace
 
-const ChipsetPersonality CHIPSET_ET3000 = {et3000_attach, set_read_indexed<&ET3000_SET>,
-                                           set_write_indexed<&ET3000_SET>, et3000_window, et3000_bios};
-const ChipsetPersonality CHIPSET_ET4000 = {et4000_attach, set_read_indexed<&ET4000_SET>,
-                                           set_write_indexed<&ET4000_SET>, et4000_window, et4000_bios};
+const ChipsetPersonality CHIPSET_ET3000 = {et3000_attach, set_read_indexed<&ET3000_SET>, set_write_indexed<&ET3000_SET>,
+                                           et3000_window, et3000_bios};
+const ChipsetPersonality CHIPSET_ET4000 = {et4000_attach, set_read_indexed<&ET4000_SET>, set_write_indexed<&ET4000_SET>,
+                                           et4000_window, et4000_bios};

@@ -20,10 +20,9 @@ constexpr uint8_t EXTENSIONS_ON = 0xEA;
 
 const ExtendedRegister REGISTERS[] = {
     // file              index reset writable guarded
-    {ExtFile::sequencer, 0x8E, 0x70, 0x00, true},  // chip revision
-    {ExtFile::sequencer, 0x8F, 0x70, 0x00, true},
-    {ExtFile::sequencer, 0xF6, 0x00, 0xFF, true},  // bank bits 2-3
-    {ExtFile::sequencer, 0xF9, 0x00, 0x01, true},  // bank bit 0
+    {ExtFile::sequencer, 0x8E, 0x70, 0x00, true},                                                // chip revision
+    {ExtFile::sequencer, 0x8F, 0x70, 0x00, true}, {ExtFile::sequencer, 0xF6, 0x00, 0xFF, true},  // bank bits 2-3
+    {ExtFile::sequencer, 0xF9, 0x00, 0x01, true},                                                // bank bit 0
     {ExtFile::sequencer, 0xFC, 0x08, 0xFF, true},  // compatibility control
     {ExtFile::sequencer, 0xFF, 0x00, 0xFF, true},  // 16-bit interface control
 };
@@ -69,9 +68,7 @@ bool video7_bios(BiosRegs& regs) {
         regs.ax = reg_make(static_cast<uint8_t>(0x80 | video7.memory_units), 0x6F);  // bit 7: video RAM
         regs.bx = 0x7070;
         return true;
-    case 0x6F05:
-        chip_mode_set(chip_modes(MODES, video7_bank_reset), reg_lo(regs.bx));
-        return true;
+    case 0x6F05: chip_mode_set(chip_modes(MODES, video7_bank_reset), reg_lo(regs.bx)); return true;
     default: return false;
     }
 }
@@ -79,5 +76,4 @@ bool video7_bios(BiosRegs& regs) {
 }  // namespace
 
 const ChipsetPersonality CHIPSET_VIDEO7 = {video7_attach, locked_read_indexed<&LOCK, &SET>,
-                                           locked_write_indexed<&LOCK, &SET>, video7_window,
-                                           video7_bios};
+                                           locked_write_indexed<&LOCK, &SET>, video7_window, video7_bios};

@@ -34,9 +34,7 @@ void set_mode(uint16_t mode) {
     bios_video(regs);
 }
 
-void put(int x, int y, uint8_t colour) {
-    mem_write8(VGA_SEGMENT, static_cast<uint16_t>(y * WIDTH + x), colour);
-}
+void put(int x, int y, uint8_t colour) { mem_write8(VGA_SEGMENT, static_cast<uint16_t>(y * WIDTH + x), colour); }
 
 void draw() {
     // DAC entry 200: orange (63, 32, 0), written through the DAC's ports.
@@ -78,7 +76,8 @@ int work(bool with_machine) {
     volatile uint64_t sum = 0;
     while (std::chrono::steady_clock::now() - start < WORK_LIMIT) {
         if (with_machine) draw();
-        else for (int i = 0; i < 1'000'000; ++i) sum = sum + static_cast<uint64_t>(i);
+        else
+            for (int i = 0; i < 1'000'000; ++i) sum = sum + static_cast<uint64_t>(i);
     }
     set_mode(0x0003);
     return 0;

@@ -66,7 +66,8 @@ void write_tails(const std::string& folder) {
     Bytes builtin = small;
     builtin.resize(BUILTIN_PICTURE_LENGTH, 0);
     write(folder, "one", tail({{small, "PIC.GIF", MODE_AUTOMATIC, 0}}, 0, 0));
-    write(folder, "three", tail({{small, "A.GIF", 0, 0}, {laced, "B.GIF", MODE_AUTOMATIC, 1}, {small, "C.GIF", 3, 0}}, 1, 27));
+    write(folder, "three",
+          tail({{small, "A.GIF", 0, 0}, {laced, "B.GIF", MODE_AUTOMATIC, 1}, {small, "C.GIF", 3, 0}}, 1, 27));
     write(folder, "backwards", tail({{laced, "A.GIF", 5, 1}, {small, "B.GIF", 2, 0}}, 3, 27));
     write(folder, "packager", tail({{builtin, BUILTIN_PICTURE_NAME, 0, 0}}, 0, 0));
 }
