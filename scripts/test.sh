@@ -3,8 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --with-sanitizers
-# Layout of the sources as .clang-format has it; on once the tree is laid out.
-# scripts/check_format.sh
+# Layout of the sources as .clang-format has it.
+scripts/check_format.sh
 jobs=$(nproc)
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs")
