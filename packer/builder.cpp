@@ -96,6 +96,15 @@ int64_t builder_begin() {
     return 0;
 }
 
+// What goes after the trailer: nothing for a program, the rest of the page
+// for a page.  Returns the length of the whole output.
+int64_t builder_end(int64_t total) {
+    if (!pack_html) return total;
+    errno = 0;
+    if (!page_end()) builder_fail_errno("Error writing to file %s", builder_output_name);
+    return page_length();
+}
+
 FILE* builder_open_input(const char* name) {
     if (dos_file_kind(name, true) == DOS_KIND_OTHER) builder_fail("Input file %s is not a regular file!", name);
     FILE* input = pack_track(dos_open_regular(name));
@@ -171,10 +180,7 @@ void pack_build_output(const char* output) {
     if (trailer.count > MAX_PICTURES) trailer.count = MAX_PICTURES;
     for (int16_t i = 0; i < trailer.count; ++i) total += builder_add_picture(directory[i], i, total);
     builder_write(&trailer, sizeof trailer);
-    total += TRAILER_SIZE;
-    errno = 0;
-    if (pack_html && !page_end()) builder_fail_errno("Error writing to file %s", builder_output_name);
-    if (pack_html) total = page_length();
+    total = builder_end(total + TRAILER_SIZE);
     builder_commit_output();
     dos_printf("\nOutput: %s, length %ld\n", output, static_cast<long>(total));
 }

@@ -230,7 +230,6 @@ void tty_read_keys(std::vector<KeyEvent>& events);
 // Switches to the alternate screen for drawing (stdout and stderr go to a
 // holding file meanwhile, shown when the screen is left).
 bool tty_enter_screen();
-bool tty_screen_active();
 void tty_write(const std::string& text);
 // The terminal's size in cells.
 bool tty_size(int& cols, int& rows);

@@ -161,8 +161,6 @@ bool tty_enter_screen() {
     return true;
 }
 
-bool tty_screen_active() { return tty.screen_on; }
-
 void tty_write(const std::string& text) {
     if (tty.fd >= 0) write_all(tty.fd, text.data(), text.size());
 }

@@ -70,7 +70,6 @@ struct VgaModeBios {
     uint16_t cursor_shape;
     uint16_t crtc_port;
 };
-bool vga_mode_supported(uint8_t mode);
 // Programs the registers of a standard mode (text modes in their 350- or
 // 400-line form); nullptr for a mode the card does not have.
 const VgaModeBios* vga_mode_program(uint8_t mode, uint16_t text_lines);

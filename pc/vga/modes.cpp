@@ -79,8 +79,6 @@ const VgaModeEntry* mode_entry(uint8_t mode, uint16_t text_lines) {
 
 }  // namespace
 
-bool vga_mode_supported(uint8_t mode) { return mode_entry(mode, 400) != nullptr; }
-
 const VgaModeBios* vga_mode_program(uint8_t mode, uint16_t text_lines) {
     const VgaModeEntry* entry = mode_entry(mode, text_lines);
     if (!entry) return nullptr;
