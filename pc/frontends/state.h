@@ -30,6 +30,8 @@ struct FrameClock {
     uint64_t due = CLOCK_NEVER;
     std::chrono::steady_clock::time_point last_wall;
     int unchanged = 0;  // frames since the picture last changed
+    // When the host last had a turn: in a page, the browser, at each sleep.
+    std::chrono::steady_clock::time_point host_turn;
 };
 
 // A window's place and size on the desktop.

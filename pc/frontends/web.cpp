@@ -9,50 +9,50 @@
 
 #include "../clock.h"
 #include "../machine.h"
+#include "../machine_state.h"
 #include "frontends.h"
 #include "web.h"
 
 namespace {
-
-struct WebFace {
-    uint32_t start_serial = 0;
-    bool shown_once = false;
-    ScreenImage image;
-    ScreenImage shown;
-    std::vector<uint8_t> rgba;
-};
 
 // A program busy for longer than this between waits (a large decode) gives
 // the page a turn, so the picture appears as it is drawn and keys come in.
 constexpr auto WEB_BUSY_LIMIT = std::chrono::milliseconds(50);
 constexpr int WEB_KEYS_AT_ONCE = 32;
 
-WebFace face;
+// The page stands where the window stands, so it keeps the window's record:
+// the picture shown and its pixels as the canvas takes them (bytes R, G, B,
+// A in memory order).
+constexpr WindowState& face = the_machine.frontend.window;
+
+bool web_shown_once() { return face.shown.width != 0; }
 
 void web_present() {
     const ScreenImage& image = face.shown;
-    face.rgba.resize(static_cast<size_t>(image.width) * image.height * 4);
-    for (size_t i = 0, n = static_cast<size_t>(image.width) * image.height; i < n; ++i) {
-        face.rgba[4 * i] = image.rgb[3 * i];
-        face.rgba[4 * i + 1] = image.rgb[3 * i + 1];
-        face.rgba[4 * i + 2] = image.rgb[3 * i + 2];
-        face.rgba[4 * i + 3] = 0xFF;
-    }
-    web_page_show(face.rgba.data(), image.width, image.height, image.mode_name.c_str());
+    size_t count = static_cast<size_t>(image.width) * image.height;
+    face.pixels.resize(count);
+    for (size_t i = 0; i < count; ++i)
+        face.pixels[i] = image.rgb[3 * i] | image.rgb[3 * i + 1] << 8 | image.rgb[3 * i + 2] << 16 | 0xFFu << 24;
+    web_page_show(reinterpret_cast<const uint8_t*>(face.pixels.data()), image.width, image.height,
+                  image.mode_name.c_str());
+}
+
+// Renders and shows the screen; false when it cannot be rendered.
+bool web_show_screen() {
+    uint64_t changes = screen_changes();
+    if (!screen_render(face.shown)) return false;
+    face.shown_changes = changes;
+    web_present();
+    return true;
 }
 
 // Like the window, the page shows the screen from the program's first mode
-// change on; before it, the text screen the page started with stays.
+// change on; before it, the text screen the page started with stays.  The
+// card's change count tells whether there is anything new to show.
 bool web_frame() {
-    if (!face.shown_once && screen_mode_serial() == face.start_serial) return false;
-    if (!screen_render(face.image)) return false;
-    bool changed = face.image.width != face.shown.width || face.image.height != face.shown.height ||
-                   face.image.rgb != face.shown.rgb || face.image.mode_name != face.shown.mode_name;
-    if (changed) {
-        std::swap(face.image, face.shown);
-        face.shown_once = true;
-        web_present();
-    }
+    bool changed = false;
+    if (web_shown_once() || screen_mode_serial() != face.start_serial)
+        changed = screen_changes() != face.shown_changes && web_show_screen();
     if (web_busy_for() > WEB_BUSY_LIMIT) host_sleep_ns(0);
     return changed;
 }
@@ -77,11 +77,8 @@ void web_poll() {
 
 // The program has ended: the page keeps its last screen.
 void web_shutdown() {
-    if (face.shown_once && screen_render(face.image)) {
-        std::swap(face.image, face.shown);
-        web_present();
-    }
-    face = WebFace{};
+    if (web_shown_once()) web_show_screen();
+    face = WindowState{};
 }
 
 }  // namespace
@@ -89,7 +86,7 @@ void web_shutdown() {
 bool window_display_named() { return true; }
 
 bool window_start(const MachineConfig&, Frontend& frontend, std::string&) {
-    face = WebFace{};
+    face = WindowState{};
     face.start_serial = screen_mode_serial();
     frontend.poll = web_poll;
     frontend.frame = web_frame;

@@ -9,22 +9,23 @@
 
 #include "../clock.h"
 #include "../machine.h"
+#include "../machine_state.h"
 #include "frontends.h"
 #include "web.h"
 
 namespace {
 
-std::chrono::steady_clock::time_point web_last_turn = std::chrono::steady_clock::now();
+constexpr std::chrono::steady_clock::time_point& host_turn = the_machine.frontend.frames.host_turn;
 
 }  // namespace
 
 void host_sleep_ns(uint64_t ns) {
     web_page_fm_flush();
     emscripten_sleep(static_cast<unsigned>(ns / 1'000'000));
-    web_last_turn = std::chrono::steady_clock::now();
+    host_turn = std::chrono::steady_clock::now();
 }
 
-std::chrono::steady_clock::duration web_busy_for() { return std::chrono::steady_clock::now() - web_last_turn; }
+std::chrono::steady_clock::duration web_busy_for() { return std::chrono::steady_clock::now() - host_turn; }
 
 void tty_restore() {}
 void frontend_catch_signals() {}
